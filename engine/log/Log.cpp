@@ -1,0 +1,91 @@
+#include "engine/log/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tt::log {
+namespace {
+
+class StderrSinkImpl : public Sink {
+ public:
+  void Write(Level level, std::string_view line) override {
+    std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(line.size()), line.data());
+  }
+};
+
+struct LogState {
+  bool enabled = true;
+  Level minLevel = Level::Info;
+  std::shared_ptr<Sink> stderrSink = std::make_shared<StderrSinkImpl>();
+  std::vector<std::shared_ptr<Sink>> sinks{stderrSink};
+};
+
+LogState& St() {
+  static LogState s;
+  return s;
+}
+
+}  // namespace
+
+const char* LevelName(Level l) {
+  switch (l) {
+    case Level::Info: return "info";
+    case Level::Warning: return "warning";
+    case Level::Error: return "error";
+  }
+  return "?";
+}
+
+void Write(Level level, std::string_view msg) {
+  LogState& s = St();
+  if (!s.enabled || level < s.minLevel) return;
+  // Copy: a sink may remove itself while writing.
+  auto sinks = s.sinks;
+  for (auto& sink : sinks) sink->Write(level, msg);
+}
+
+void Info(std::string_view msg) { Write(Level::Info, msg); }
+void Warning(std::string_view msg) { Write(Level::Warning, msg); }
+void Error(std::string_view msg) { Write(Level::Error, msg); }
+void SetEnabled(bool on) { St().enabled = on; }
+bool Enabled() { return St().enabled; }
+void SetMinLevel(Level l) { St().minLevel = l; }
+
+void AddSink(std::shared_ptr<Sink> sink) {
+  if (sink) St().sinks.push_back(std::move(sink));
+}
+
+void RemoveSink(const std::shared_ptr<Sink>& sink) {
+  auto& v = St().sinks;
+  v.erase(std::remove(v.begin(), v.end(), sink), v.end());
+}
+
+std::shared_ptr<Sink> StderrSink() { return St().stderrSink; }
+
+bool CaptureSink::Contains(std::string_view part) const { return Count(part) > 0; }
+
+int CaptureSink::Count(std::string_view part) const {
+  return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                        [&](const Entry& e) { return e.text.find(part) != std::string::npos; }));
+}
+
+int CaptureSink::CountAtLeast(Level l) const {
+  return static_cast<int>(std::count_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.level >= l; }));
+}
+
+FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+
+FileSink::~FileSink() {
+  if (file_) std::fclose(file_);
+}
+
+void FileSink::Write(Level level, std::string_view line) {
+  if (!file_) return;
+  std::fprintf(file_, "[%s] %.*s\n", LevelName(level), static_cast<int>(line.size()), line.data());
+  std::fflush(file_);  // a crash must not eat the last lines
+}
+
+ScopedCapture::ScopedCapture() : sink_(std::make_shared<CaptureSink>()) { AddSink(sink_); }
+ScopedCapture::~ScopedCapture() { RemoveSink(sink_); }
+
+}  // namespace tt::log

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The one entry point: deps, build, test, play, bench.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+BUILD="${TILETRIO_BUILD_DIR:-$ROOT/build}"
+
+# Every Debian package the project uses, and nothing else.
+PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libsqlite3-dev
+  libcairo2-dev libfreetype-dev
+  fonts-dejavu-core fonts-noto-cjk fonts-thai-tlwg fonts-noto-color-emoji
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+log() { printf 'tiletrio: %s\n' "$*" >&2; }
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+deps() {
+  local missing=() p
+  for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    log "installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build() {
+  if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
+  cmake --build "$BUILD" -j "$(nproc)"
+}
+
+run_tests() {
+  deps
+  build
+  ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"
+}
+
+play() {
+  deps
+  build
+  local args=("$@")
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    local shots="$ROOT/shots"
+    mkdir -p "$shots"
+    log "no display found: playing headless with the bot; screenshots go to $shots"
+    args=(--headless --autoplay --shots "$shots" "${args[@]}")
+  fi
+  exec "$BUILD/bin/tiletrio" "${args[@]}"
+}
+
+bench() {
+  deps
+  build
+  local b
+  for b in "$BUILD"/bin/bench_*; do
+    [ -x "$b" ] || continue
+    log "running $(basename "$b")"
+    "$b" "$@"
+  done
+}
+
+usage() {
+  cat <<USAGE
+usage: ./tiletrio.sh VERB [ARGS...]
+  deps    install the Debian packages the project needs (only those missing)
+  build   configure and build everything into build/
+  test    deps, build, then run every test (extra ARGS go to ctest)
+  play    deps, build, then play (extra ARGS go to tiletrio; headless bot without a display)
+  bench   deps, build, then run every benchmark program
+USAGE
+}
+
+verb="${1:-}"
+[ $# -gt 0 ] && shift
+case "$verb" in
+  deps) deps ;;
+  build) deps; build ;;
+  test) run_tests "$@" ;;
+  play) play "$@" ;;
+  bench) bench "$@" ;;
+  *) usage; [ -z "$verb" ] || exit 2 ;;
+esac
