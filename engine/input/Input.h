@@ -1,14 +1,35 @@
 #pragma once
 // Pointer and key input. Backends queue raw events (canvas units); the Input phase
 // delivers them to the topmost raycast target and bubbles to the first handler.
+//
+// Delivery: a down goes to the first object, from the hit target up, with an enabled
+// IPointerDownHandler; the click handler found the same way on down must be the one
+// found on up, with no drag in between, for a click. Moving further than dragThreshold
+// from the press starts a drag on the first IDragHandler above the hit (the pressed
+// widget then hears its up at once and does not click). A hit on a target with no
+// handler above it is swallowed. When nothing of the UI is under a down, the world tap
+// handler gets it and the rest of that press.
+#include <functional>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/input/PointerEvents.h"
 
 namespace tt {
 
+namespace ui {
+class Graphic;
+}
+
 enum class PointerPhase { Down, Move, Up };
+
+struct RaycastResult {
+  GameObject* gameObject = nullptr;
+  ui::Graphic* graphic = nullptr;
+  int sortingOrder = 0;
+};
 
 class InputModule : public EngineModule {
  public:
@@ -20,6 +41,21 @@ class InputModule : public EngineModule {
   bool backPressed() const { return backThisFrame_; }
   // With multi-touch off only the first pointer that went down counts.
   bool multiTouchEnabled = true;
+  // Canvas units a press may move and still click.
+  float dragThreshold = 10;
+
+  // Every raycast target under the point, topmost first.
+  std::vector<RaycastResult> RaycastAll(Vec2 canvasPos) const;
+  // Taps that no UI target takes (world scenes); return whether it was used.
+  using WorldTapHandler = std::function<bool(Vec2 canvasPos, PointerPhase phase)>;
+  void SetWorldTapHandler(WorldTapHandler h) { worldTap_ = std::move(h); }
+
+  // Tests: a press and release at one point, delivered in the next Input phase.
+  void Tap(Vec2 canvasPos, int pointerId = 0);
+  // Delivers the queued events now (outside the frame loop, for tests and tools).
+  void ProcessQueue();
+  // Whether a pointer is currently held down.
+  bool IsPointerDown(int pointerId = 0) const;
 
   void OnPhase(FramePhase p) override;
 
@@ -29,9 +65,26 @@ class InputModule : public EngineModule {
     PointerPhase phase;
     Vec2 pos;
   };
+  struct Press {
+    int pointerId = 0;
+    PointerEventData data;
+    Ref<GameObject> downTarget;   // got OnPointerDown (and will get OnPointerUp)
+    Ref<GameObject> clickTarget;  // the click handler found on down
+    Ref<GameObject> dragTarget;   // the drag handler, once dragging
+    bool world = false;           // handed to the world tap handler
+    bool moved = false;           // went beyond the threshold
+    Vec2 last;
+  };
+  void Down(int id, Vec2 pos);
+  void Move(int id, Vec2 pos);
+  void Up(int id, Vec2 pos);
+  Press* Find(int id);
+
   std::vector<Event> queue_;
+  std::vector<Press> presses_;
   bool backQueued_ = false;
   bool backThisFrame_ = false;
+  WorldTapHandler worldTap_;
 };
 
 }  // namespace tt

@@ -1,5 +1,6 @@
 #pragma once
 // Three-level log with pluggable sinks. Messages are plain text lines.
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>

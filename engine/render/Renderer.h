@@ -103,7 +103,10 @@ class IRenderer {
 // Cyrillic, CJK and Thai all show). Works without a display.
 class FontService {
  public:
+  // The override when one is set (tests), else the SDL_ttf service.
   static FontService& Get();
+  // Replaces what Get() returns until cleared with nullptr; not owned.
+  static void SetOverride(FontService* service);
   virtual ~FontService() = default;
   virtual float MeasureWidth(std::string_view utf8, float fontSize, FontWeight w) = 0;
   virtual float LineHeight(float fontSize) = 0;

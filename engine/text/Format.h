@@ -19,7 +19,7 @@
 // (so 0.125 with "F2" is "0.13", while 2.675, stored as 2.67499999..., is "2.67").
 //
 // Default text of a float or double is the shortest text that reads back to the same
-// value ("0.1", "1.5", "3"); exponent form ("1E+20", "1E-05") only outside [1e-5, 1e15)
+// value ("0.1", "1.5", "3"); exponent form ("1E+20", "1E-05") only outside [1e-4, 1e15)
 // (1e7 for float). Booleans print "True"/"False". Strings ignore a format string.
 //
 // A bad item (index out of range, unclosed brace, a format the value does not take) is
@@ -82,9 +82,9 @@ std::string Format(std::string_view fmt, const A&... args) {
   }
 }
 
-// One value with one format string, as "{0:spec}" would write it (value.ToString(spec)).
-// An unusable spec is logged and the default text is returned.
-std::string FormatValue(const FormatArg& value, std::string_view spec = {});
+// One value with one format string, as "{0:F2}" writes it with "F2" (C#: value.ToString("F2")).
+// An unusable format string is logged and the default text is returned.
+std::string FormatValue(const FormatArg& value, std::string_view formatString = {});
 
 // "F<decimals>": fixed point, exact value rounded half away from zero. decimals is
 // clamped to [0, 100]. NaN and infinities print "NaN", "Infinity", "-Infinity".

@@ -1,0 +1,21 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/shell/DesktopRuntime.h"
+#include "host/DesktopOptions.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = tt::DesktopOptions::Parse(args, error);
+  if (!options) {
+    std::fprintf(stderr, "tiletrio: %s\n%s", error.c_str(), tt::DesktopOptions::Usage("tiletrio").c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(tt::DesktopOptions::Usage("tiletrio").c_str(), stdout);
+    return 0;
+  }
+  return tt::RunDesktop(*options);
+}

@@ -1,0 +1,719 @@
+#include "engine/render/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/log/Log.h"
+#include "engine/render/Lru.h"
+#include "engine/render/Resample.h"
+#include "engine/render/sdl/SdlFont.h"
+
+namespace tt {
+
+namespace {
+
+// Byte order R, G, B, A like Image, so uploads and reads need no conversion; textures
+// and frames share it, which keeps SDL's blitters on their fast paths.
+constexpr Uint32 kFormat = SDL_PIXELFORMAT_RGBA32;
+// Full textures (for geometry) unused this many frames are dropped.
+constexpr int64_t kFullTextureIdleFrames = 600;
+
+// Source rectangles are kept to 1/16 pixel in cache keys.
+int Q16(float v) { return static_cast<int>(std::lround(v * 16.f)); }
+
+struct TextKey {
+  std::string text;
+  int size, weight, outline, w, h;
+  uint32_t fill, line;
+  bool grey;
+  bool operator==(const TextKey&) const = default;
+};
+struct TextKeyHash {
+  size_t operator()(const TextKey& k) const {
+    size_t s = std::hash<std::string>()(k.text);
+    for (size_t v : {size_t(k.size), size_t(k.weight), size_t(k.outline), size_t(k.w), size_t(k.h), size_t(k.fill),
+                     size_t(k.line), size_t(k.grey)})
+      HashMix(s, v);
+    return s;
+  }
+};
+
+void DestroyTex(SDL_Texture*& t) {
+  if (t) SDL_DestroyTexture(t);
+  t = nullptr;
+}
+
+bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+SDL_Color ToSdl(Color c) {
+  Rgba8 q = Rgba8::From(c);
+  return {q.r, q.g, q.b, q.a};
+}
+
+Color Greyed(Color c) {
+  float y = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+  return {y, y, y, c.a};
+}
+
+}  // namespace
+
+struct SdlRendererBase::SpriteKey {
+  uint64_t texture, version;
+  int sx, sy, sw, sh, w, h;
+  bool grey;
+  uint32_t tint;
+  bool operator==(const SpriteKey&) const = default;
+  struct Hash {
+    size_t operator()(const SpriteKey& k) const {
+      size_t s = std::hash<uint64_t>()(k.texture);
+      for (size_t v : {size_t(k.version), size_t(k.sx), size_t(k.sy), size_t(k.sw), size_t(k.sh), size_t(k.w),
+                       size_t(k.h), size_t(k.grey), size_t(k.tint)})
+        HashMix(s, v);
+      return s;
+    }
+  };
+};
+
+struct SdlRendererBase::Caches {
+  using SpriteKeyHash = SpriteKey::Hash;
+  LruCache<SpriteKey, std::shared_ptr<const Image>, SpriteKeyHash> pixels{24u << 20};
+  LruCache<SpriteKey, SDL_Texture*, SpriteKeyHash> sprites{48u << 20, DestroyTex};
+  LruCache<TextKey, SDL_Texture*, TextKeyHash> texts{16u << 20, DestroyTex};
+  // Tinted sprites drawn once, with the frame they were drawn in.
+  std::unordered_map<SpriteKey, int64_t, SpriteKeyHash> sightings;
+};
+
+struct SdlRendererBase::FullTexture {
+  uint64_t version = 0;
+  SDL_Texture* tex = nullptr;
+  SDL_Texture* grey = nullptr;
+  int64_t lastUsed = 0;
+  ~FullTexture() {
+    DestroyTex(tex);
+    DestroyTex(grey);
+  }
+};
+
+SdlRendererBase::SdlRendererBase() : caches_(std::make_unique<Caches>()) {}
+
+SdlRendererBase::~SdlRendererBase() { Detach(); }
+
+void SdlRendererBase::Attach(SDL_Renderer* r) {
+  renderer_ = r;
+  if (!r) return;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) == 0) {
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
+    maxTextureSize_ = std::min(info.max_texture_width, info.max_texture_height);
+  }
+  if (maxTextureSize_ <= 0) maxTextureSize_ = 16384;
+  int w = 0, h = 0;  // the scale is known before the first frame (layout asks for it)
+  if (QueryOutputSize(w, h)) map_ = CanvasMapping::Fit(w, h);
+}
+
+void SdlRendererBase::Detach() {
+  if (caches_) {
+    caches_->sprites.Clear();
+    caches_->texts.Clear();
+    caches_->pixels.Clear();
+  }
+  full_.clear();
+  for (auto& f : frames_) DestroyTex(f);
+  hasFinished_ = false;
+}
+
+void SdlRendererBase::SetCacheBudget(size_t spriteBytes, size_t textBytes) {
+  caches_->pixels.SetCapacity(spriteBytes / 2);
+  caches_->sprites.SetCapacity(spriteBytes);
+  caches_->texts.SetCapacity(textBytes);
+}
+
+void SdlRendererBase::ClearCaches() {
+  caches_->sightings.clear();
+  caches_->sprites.Clear();
+  caches_->texts.Clear();
+  caches_->pixels.Clear();
+  full_.clear();
+}
+
+void SdlRendererBase::WarnOnce(const std::string& msg) {
+  if (warned_.emplace(msg, true).second) log::Warning(msg);
+}
+
+bool SdlRendererBase::PrepareTargets(int w, int h) {
+  int tw = 0, th = 0;
+  if (frames_[0]) SDL_QueryTexture(frames_[0], nullptr, nullptr, &tw, &th);
+  if (frames_[0] && frames_[1] && tw == w && th == h) return true;
+  for (auto& f : frames_) DestroyTex(f);
+  hasFinished_ = false;
+  for (auto& f : frames_) {
+    f = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!f) {
+      log::Error(std::string("Renderer: cannot create a ") + std::to_string(w) + "x" + std::to_string(h) +
+                 " frame: " + SDL_GetError());
+      for (auto& g : frames_) DestroyTex(g);
+      return false;
+    }
+    SDL_SetTextureBlendMode(f, SDL_BLENDMODE_NONE);
+  }
+  map_ = CanvasMapping::Fit(w, h);
+  return true;
+}
+
+void SdlRendererBase::BeginFrame(Color clear) {
+  if (!renderer_) return;
+  if (inFrame_) EndFrame();  // an unfinished frame is finished first
+  int w = 0, h = 0;
+  if (!QueryOutputSize(w, h) || w <= 0 || h <= 0) return;
+  if (!PrepareTargets(w, h)) return;
+  int back = 1 - front_;
+  SDL_SetRenderTarget(renderer_, frames_[back]);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  clipSet_ = false;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  PixelRect area = map_.CanvasArea().Intersect({0, 0, w, h});
+  bool bars = !(area == PixelRect{0, 0, w, h});
+  SDL_Color c = ToSdl(bars ? barColor : clear);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+  SDL_RenderClear(renderer_);
+  if (bars) {
+    c = ToSdl(clear);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_Rect r{area.x, area.y, area.w, area.h};
+    SDL_RenderFillRect(renderer_, &r);
+  }
+  stats_ = FrameStats{};
+  ++frameNo_;
+  inFrame_ = true;
+}
+
+void SdlRendererBase::EndFrame() {
+  if (!inFrame_) return;
+  inFrame_ = false;
+  int back = 1 - front_;
+  Present(frames_[back]);
+  front_ = back;
+  hasFinished_ = true;
+  lastStats_ = stats_;
+  if (frameNo_ % 60 == 0) {
+    for (auto it = full_.begin(); it != full_.end();) {
+      if (frameNo_ - it->second->lastUsed > kFullTextureIdleFrames) it = full_.erase(it);
+      else ++it;
+    }
+  }
+}
+
+// The output clip for a draw: the canvas area, cut by the draw state's clip.
+bool SdlRendererBase::ApplyClip(const DrawState& st, PixelRect& clip) {
+  clip = map_.CanvasArea().Intersect({0, 0, map_.outputWidth, map_.outputHeight});
+  if (st.hasClip) clip = clip.Intersect(map_.ToOutputRect(st.clip));
+  if (clip.empty()) return false;
+  if (!clipSet_ || !(clip == clip_)) {
+    SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
+    SDL_RenderSetClipRect(renderer_, &r);
+    clip_ = clip;
+    clipSet_ = true;
+  }
+  return true;
+}
+
+SDL_Texture* SdlRendererBase::Upload(const Image& img) {
+  if (img.empty()) return nullptr;
+  if (img.width > maxTextureSize_ || img.height > maxTextureSize_) {
+    WarnOnce("Renderer: image of " + std::to_string(img.width) + "x" + std::to_string(img.height) +
+             " exceeds the texture limit; not drawn");
+    return nullptr;
+  }
+  SDL_Texture* t = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+  if (!t) {
+    WarnOnce(std::string("Renderer: cannot create a texture: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+SdlRendererBase::SpriteDraw SdlRendererBase::SpriteTexture(const Texture& tex, const Rect& src, int w, int h,
+                                                            bool grey, Color tint) {
+  Rgba8 t = Rgba8::From(tint);
+  SpriteKey plain{tex.id(), tex.version(), Q16(src.x), Q16(src.y), Q16(src.w), Q16(src.h), w, h, grey, 0xFFFFFFFFu};
+  SpriteKey baked = plain;
+  baked.tint = t.Packed();
+  // On the software renderer a tint seen in an earlier frame is baked into its own
+  // copy (modulated blits are several times slower); a tint that changes every frame
+  // (a fade) is not worth a copy and is modulated instead.
+  if (software_ && !t.white()) {
+    if (SDL_Texture** hit = caches_->sprites.Find(baked)) return {*hit, false};
+    auto seen = caches_->sightings.find(baked);
+    if (seen != caches_->sightings.end() && seen->second < frameNo_) {
+      caches_->sightings.erase(seen);
+      if (SDL_Texture* out = Build(tex, src, grey, plain, &baked, t)) return {out, false};
+    } else if (seen == caches_->sightings.end()) {
+      if (caches_->sightings.size() > 8192) caches_->sightings.clear();
+      caches_->sightings.emplace(baked, frameNo_);
+    }
+  }
+  if (SDL_Texture** hit = caches_->sprites.Find(plain)) return {*hit, !t.white()};
+  return {Build(tex, src, grey, plain, nullptr, t), !t.white()};
+}
+
+// Makes the cached copy for `plain` (or, with `baked`, the tinted copy).
+SDL_Texture* SdlRendererBase::Build(const Texture& tex, const Rect& src, bool grey, const SpriteKey& plain,
+                                    const SpriteKey* baked, Rgba8 tint) {
+  std::shared_ptr<const Image> pixels;
+  if (auto* p = caches_->pixels.Find(plain)) {
+    pixels = *p;
+  } else {
+    auto img = std::make_shared<Image>(ResampleArea(tex.image(), src.x, src.y, src.w, src.h, plain.w, plain.h));
+    if (grey) MakeGrey(*img);
+    pixels = img;
+    caches_->pixels.Insert(plain, pixels, img->rgba.size() + 64);
+  }
+  ++stats_.spriteBuilds;
+  SDL_Texture* out;
+  if (baked) {
+    Image tinted = *pixels;
+    TintInPlace(tinted, tint);
+    out = Upload(tinted);
+  } else {
+    out = Upload(*pixels);
+  }
+  if (!out) return nullptr;
+  return caches_->sprites.Insert(baked ? *baked : plain, out, pixels->rgba.size() + 64);
+}
+
+void SdlRendererBase::Modulate(SDL_Texture* t, Color tint) {
+  SDL_Color c = ToSdl(tint);
+  SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(t, c.a);
+}
+
+SDL_Texture* SdlRendererBase::Full(const Texture& tex, bool grey) {
+  auto& slot = full_[tex.id()];
+  if (!slot) slot = std::make_unique<FullTexture>();
+  FullTexture& f = *slot;
+  if (f.version != tex.version()) {
+    DestroyTex(f.tex);
+    DestroyTex(f.grey);
+    f.version = tex.version();
+  }
+  f.lastUsed = frameNo_;
+  SDL_Texture*& t = grey ? f.grey : f.tex;
+  if (!t) {
+    if (grey) {
+      Image g = tex.image();
+      MakeGrey(g);
+      t = Upload(g);
+    } else {
+      t = Upload(tex.image());
+    }
+  }
+  return t;
+}
+
+void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 quad[4], Color tint,
+                               const DrawState& st) {
+  if (!inFrame_ || !quad) return;
+  if (!(tint.a > 0)) return;
+  if (tex && (tex->image().empty() || !(src.w > 0) || !(src.h > 0))) return;
+  Vec2 p[4];
+  for (int i = 0; i < 4; ++i) {
+    p[i] = map_.ToOutput(quad[i]);
+    if (!Finite(p[i])) return;
+  }
+  PixelRect clip;
+  if (!ApplyClip(st, clip)) {
+    ++stats_.culled;
+    return;
+  }
+  float bx0 = p[0].x, bx1 = p[0].x, by0 = p[0].y, by1 = p[0].y;
+  for (auto& v : p) {
+    bx0 = std::min(bx0, v.x);
+    bx1 = std::max(bx1, v.x);
+    by0 = std::min(by0, v.y);
+    by1 = std::max(by1, v.y);
+  }
+  if (bx1 <= clip.x || by1 <= clip.y || bx0 >= clip.x + clip.w || by0 >= clip.y + clip.h) {
+    ++stats_.culled;
+    return;
+  }
+  if (st.grey && !tex) tint = Greyed(tint);
+
+  constexpr float eps = 0.01f;
+  bool axis = std::fabs(p[0].x - p[1].x) < eps && std::fabs(p[2].x - p[3].x) < eps &&
+              std::fabs(p[0].y - p[3].y) < eps && std::fabs(p[1].y - p[2].y) < eps;
+  Vec2 e1 = p[3] - p[0], e2 = p[1] - p[0];
+  float l1 = e1.Length(), l2 = e2.Length();
+  Vec2 far = p[0] + e1 + e2;
+  bool rect = l1 > 0 && l2 > 0 && std::fabs(e1.x * e2.x + e1.y * e2.y) <= 0.01f * l1 * l2 &&
+              Vec2::Distance(far, p[2]) < 0.5f;
+
+  if (axis) {
+    int x0 = static_cast<int>(std::lround(std::min(p[0].x, p[3].x)));
+    int x1 = static_cast<int>(std::lround(std::max(p[0].x, p[3].x)));
+    int y0 = static_cast<int>(std::lround(std::min(p[0].y, p[1].y)));
+    int y1 = static_cast<int>(std::lround(std::max(p[0].y, p[1].y)));
+    int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return;
+    SDL_Rect dst{x0, y0, w, h};
+    if (!tex) {
+      SDL_Color c = ToSdl(tint);
+      SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRect(renderer_, &dst);
+      ++stats_.fills;
+      return;
+    }
+    int flip = SDL_FLIP_NONE;
+    if (p[3].x < p[0].x) flip |= SDL_FLIP_HORIZONTAL;
+    if (p[1].y > p[0].y) flip |= SDL_FLIP_VERTICAL;
+    // Huge quads (a zoomed sprite) are scaled by SDL instead of cached at full size.
+    bool huge = static_cast<int64_t>(w) * h > 4ll * map_.outputWidth * map_.outputHeight || w > maxTextureSize_ ||
+                h > maxTextureSize_;
+    SpriteDraw sd;
+    if (!huge) sd = SpriteTexture(*tex, src, w, h, st.grey, tint);
+    if (SDL_Texture* t = sd.texture) {
+      Modulate(t, sd.modulate ? tint : Color::White());
+      if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, t, nullptr, &dst);
+      else SDL_RenderCopyEx(renderer_, t, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      ++stats_.copies;
+      return;
+    }
+    if (SDL_Texture* f = Full(*tex, st.grey)) {
+      Modulate(f, tint);
+      SDL_FRect s{src.x, src.y, src.w, src.h};
+      SDL_FRect d{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w), static_cast<float>(h)};
+      SDL_Rect si{static_cast<int>(s.x), static_cast<int>(s.y), std::max(1, static_cast<int>(s.w)),
+                  std::max(1, static_cast<int>(s.h))};
+      SDL_RenderCopyExF(renderer_, f, &si, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      ++stats_.copies;
+    }
+    return;
+  }
+
+  if (rect && tex) {
+    int w = static_cast<int>(std::lround(l1)), h = static_cast<int>(std::lround(l2));
+    if (w > 0 && h > 0 && w <= maxTextureSize_ && h <= maxTextureSize_ &&
+        static_cast<int64_t>(w) * h <= 4ll * map_.outputWidth * map_.outputHeight) {
+      SpriteDraw sd = SpriteTexture(*tex, src, w, h, st.grey, tint);
+      if (SDL_Texture* t = sd.texture) {
+        Modulate(t, sd.modulate ? tint : Color::White());
+        // e1 runs along the sprite's bottom edge; a mirrored quad turns the other way.
+        double angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979;
+        bool mirrored = e1.x * e2.y - e1.y * e2.x > 0;
+        Vec2 c = (p[0] + p[2]) * 0.5f;
+        SDL_FRect d{c.x - l1 / 2, c.y - l2 / 2, l1, l2};
+        SDL_RenderCopyExF(renderer_, t, nullptr, &d, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        ++stats_.rotated;
+        return;
+      }
+    }
+  }
+
+  // Skewed quads (and rotated solid ones) go through geometry.
+  float tw = tex ? static_cast<float>(tex->width()) : 1.f, th = tex ? static_cast<float>(tex->height()) : 1.f;
+  Vertex v[4] = {{quad[0], {src.x / tw, (src.y + src.h) / th}, tint},
+                 {quad[1], {src.x / tw, src.y / th}, tint},
+                 {quad[2], {(src.x + src.w) / tw, src.y / th}, tint},
+                 {quad[3], {(src.x + src.w) / tw, (src.y + src.h) / th}, tint}};
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  Geometry(tex, v, 4, idx, 6, st, Color::White());
+}
+
+void SdlRendererBase::Geometry(const Texture* tex, const Vertex* verts, int count, const int* indices, int indexCount,
+                               const DrawState& st, Color multiply) {
+  SDL_Texture* t = tex ? Full(*tex, st.grey) : nullptr;
+  if (tex && !t) return;
+  std::vector<SDL_Vertex> sv(count);
+  for (int i = 0; i < count; ++i) {
+    Vec2 o = map_.ToOutput(verts[i].pos);
+    Color c = verts[i].color * multiply;
+    if (st.grey && !tex) c = Greyed(c);
+    sv[i].position = {o.x, o.y};
+    sv[i].color = ToSdl(c);
+    sv[i].tex_coord = {verts[i].uv.x, verts[i].uv.y};
+  }
+  if (t) Modulate(t, Color::White());
+  SDL_RenderGeometry(renderer_, t, sv.data(), count, indices, indexCount);
+  ++stats_.geometry;
+}
+
+void SdlRendererBase::DrawTriangles(const Texture* tex, const Vertex* verts, int count, const int* indices,
+                                    int indexCount, const DrawState& st) {
+  if (!inFrame_ || !verts || !indices || count <= 0 || indexCount <= 0) return;
+  if (indexCount % 3 != 0) {
+    WarnOnce("Renderer: triangle list with " + std::to_string(indexCount) + " indices is not drawn");
+    return;
+  }
+  for (int i = 0; i < indexCount; ++i)
+    if (indices[i] < 0 || indices[i] >= count) {
+      WarnOnce("Renderer: triangle index out of range; mesh not drawn");
+      return;
+    }
+  for (int i = 0; i < count; ++i)
+    if (!Finite(verts[i].pos)) return;
+  if (tex && tex->image().empty()) return;
+  PixelRect clip;
+  if (!ApplyClip(st, clip)) {
+    ++stats_.culled;
+    return;
+  }
+  // Pairs of triangles that make an axis-aligned textured rectangle (sliced or tiled
+  // images sent as meshes) take the fast quad path; anything else is real geometry.
+  int start = 0;  // first index not yet drawn
+  auto flushGeometry = [&](int end) {
+    if (end > start) Geometry(tex, verts, count, indices + start, end - start, st, Color::White());
+  };
+  if (indexCount % 6 == 0) {
+    for (int g = 0; g < indexCount; g += 6) {
+      int u[4], n = 0;
+      bool okGroup = true;
+      for (int k = 0; k < 6 && okGroup; ++k) {
+        int vi = indices[g + k];
+        bool seen = false;
+        for (int m = 0; m < n; ++m) seen = seen || u[m] == vi;
+        if (!seen) {
+          if (n == 4) okGroup = false;
+          else u[n++] = vi;
+        }
+      }
+      okGroup = okGroup && n == 4;
+      float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+      if (okGroup) {
+        x0 = x1 = verts[u[0]].pos.x;
+        y0 = y1 = verts[u[0]].pos.y;
+        for (int m = 1; m < 4; ++m) {
+          x0 = std::min(x0, verts[u[m]].pos.x);
+          x1 = std::max(x1, verts[u[m]].pos.x);
+          y0 = std::min(y0, verts[u[m]].pos.y);
+          y1 = std::max(y1, verts[u[m]].pos.y);
+        }
+        okGroup = x1 > x0 && y1 > y0;
+      }
+      // Corner c: bit 0 = right, bit 1 = top.
+      const Vertex* corner[4] = {nullptr, nullptr, nullptr, nullptr};
+      constexpr float e = 1e-3f;
+      for (int m = 0; m < 4 && okGroup; ++m) {
+        const Vertex& v = verts[u[m]];
+        bool l = std::fabs(v.pos.x - x0) < e, r = std::fabs(v.pos.x - x1) < e;
+        bool b = std::fabs(v.pos.y - y0) < e, t = std::fabs(v.pos.y - y1) < e;
+        if (!(l || r) || !(b || t)) {
+          okGroup = false;
+          break;
+        }
+        int c = (r ? 1 : 0) | (t ? 2 : 0);
+        if (corner[c]) okGroup = false;
+        corner[c] = &v;
+      }
+      if (okGroup) {
+        const Vertex &lb = *corner[0], &rb = *corner[1], &lt = *corner[2], &rt = *corner[3];
+        okGroup = lb.color == rb.color && lb.color == lt.color && lb.color == rt.color &&
+                  std::fabs(lb.uv.x - lt.uv.x) < 1e-6f && std::fabs(rb.uv.x - rt.uv.x) < 1e-6f &&
+                  std::fabs(lb.uv.y - rb.uv.y) < 1e-6f && std::fabs(lt.uv.y - rt.uv.y) < 1e-6f;
+      }
+      if (!okGroup) continue;  // stays in the geometry span
+      flushGeometry(g);
+      start = g + 6;
+      const Vertex &lb = *corner[0], &rb = *corner[1], &lt = *corner[2];
+      float tw = tex ? static_cast<float>(tex->width()) : 1.f, th = tex ? static_cast<float>(tex->height()) : 1.f;
+      float ua = lb.uv.x, ub = rb.uv.x, vt = lt.uv.y, vb = lb.uv.y;
+      Rect src{std::min(ua, ub) * tw, std::min(vt, vb) * th, std::fabs(ub - ua) * tw, std::fabs(vb - vt) * th};
+      // Mirrored texture coordinates become a mirrored quad.
+      float qx0 = ua <= ub ? x0 : x1, qx1 = ua <= ub ? x1 : x0;
+      float qy0 = vt <= vb ? y0 : y1, qy1 = vt <= vb ? y1 : y0;
+      Vec2 q[4] = {{qx0, qy0}, {qx0, qy1}, {qx1, qy1}, {qx1, qy0}};
+      if (tex && (src.w <= 0 || src.h <= 0)) continue;
+      DrawQuad(tex, src, q, lb.color, st);
+    }
+  }
+  flushGeometry(indexCount);
+}
+
+void SdlRendererBase::DrawText(std::string_view utf8, Vec2 topLeft, const TextStyle& style, const DrawState& st) {
+  if (!inFrame_ || utf8.empty() || !(style.fontSize > 0) || !Finite(topLeft)) return;
+  bool outline = style.outlineWidth > 0 && style.outlineColor.a > 0;
+  if (!(style.color.a > 0) && !outline) return;
+  SdlFontService& fonts = SdlFontService::Instance();
+  float k = map_.scale;
+  int measureSize = SdlFontService::MeasurePixelSize(style.fontSize);
+  // Text shrunk on the output is rasterised at canvas size and averaged down; text
+  // enlarged is rasterised at output size.
+  int size = k <= 1 ? measureSize
+                    : std::clamp(static_cast<int>(std::lround(style.fontSize * k)), 1, SdlFontService::kMaxPixelSize);
+  int outlinePx = outline ? std::max(1, static_cast<int>(std::lround(style.outlineWidth * size / style.fontSize))) : 0;
+  auto raster = fonts.Rasterize(utf8, size, style.weight, outlinePx);
+  if (!raster || raster->fill.empty()) return;
+  float fy = style.fontSize / size;
+  float fx = fy;
+  if (size != measureSize && raster->advance > 0)  // keep the drawn width equal to the measured one
+    fx = fonts.MeasureWidth(utf8, style.fontSize, style.weight) / raster->advance;
+  Vec2 corner = map_.ToOutput({topLeft.x - raster->originX * fx, topLeft.y + raster->originY * fy});
+  int x0 = static_cast<int>(std::lround(corner.x)), y0 = static_cast<int>(std::lround(corner.y));
+  int w = static_cast<int>(std::lround(raster->fill.width * fx * k));
+  int h = static_cast<int>(std::lround(raster->fill.height * fy * k));
+  if (w <= 0 || h <= 0) return;
+  PixelRect clip;
+  if (!ApplyClip(st, clip) || x0 + w <= clip.x || y0 + h <= clip.y || x0 >= clip.x + clip.w ||
+      y0 >= clip.y + clip.h) {
+    ++stats_.culled;
+    return;
+  }
+  Rgba8 fill = Rgba8::From(style.color), line = outline ? Rgba8::From(style.outlineColor) : Rgba8{0, 0, 0, 0};
+  TextKey key{std::string(utf8), size, static_cast<int>(style.weight), outlinePx, w, h, fill.Packed(), line.Packed(),
+              st.grey};
+  SDL_Texture* t = nullptr;
+  if (SDL_Texture** hit = caches_->texts.Find(key)) {
+    t = *hit;
+  } else {
+    Image img = raster->fill;
+    TintInPlace(img, fill);
+    if (outlinePx > 0 && !raster->outline.empty()) {
+      Image back = raster->outline;
+      TintInPlace(back, line);
+      CompositeOver(back, img);
+      img = std::move(back);
+    }
+    if (st.grey) MakeGrey(img);
+    if (img.width != w || img.height != h) img = ResampleArea(img, 0, 0, img.width, img.height, w, h);
+    t = Upload(img);
+    if (!t) return;
+    caches_->texts.Insert(key, t, img.rgba.size() + key.text.size() + 64);
+    ++stats_.textBuilds;
+  }
+  SDL_Rect dst{x0, y0, w, h};
+  SDL_RenderCopy(renderer_, t, nullptr, &dst);
+  ++stats_.texts;
+}
+
+std::optional<Image> SdlRendererBase::ReadFront(const PixelRect& r) {
+  if (!renderer_ || !hasFinished_) {
+    log::Error("Renderer: no finished frame to read");
+    return std::nullopt;
+  }
+  PixelRect area = r.Intersect({0, 0, map_.outputWidth, map_.outputHeight});
+  if (area.empty()) {
+    log::Error("Renderer: the rectangle to read lies outside the output");
+    return std::nullopt;
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, frames_[front_]);
+  Image img;
+  img.width = area.w;
+  img.height = area.h;
+  img.rgba.resize(static_cast<size_t>(area.w) * area.h * 4);
+  SDL_Rect sr{area.x, area.y, area.w, area.h};
+  int rc = SDL_RenderReadPixels(renderer_, &sr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), area.w * 4);
+  SDL_SetRenderTarget(renderer_, previous);
+  if (previous && clipSet_) {  // switching targets resets the clip
+    SDL_Rect c{clip_.x, clip_.y, clip_.w, clip_.h};
+    SDL_RenderSetClipRect(renderer_, &c);
+  }
+  if (rc != 0) {
+    log::Error(std::string("Renderer: cannot read pixels: ") + SDL_GetError());
+    return std::nullopt;
+  }
+  return img;
+}
+
+std::optional<Image> SdlRendererBase::ReadOutput() { return ReadFront({0, 0, map_.outputWidth, map_.outputHeight}); }
+
+std::optional<Image> SdlRendererBase::ReadPixels(const Rect& canvasRect) {
+  if (!(canvasRect.w > 0) || !(canvasRect.h > 0)) {
+    log::Error("Renderer: empty rectangle to read");
+    return std::nullopt;
+  }
+  return ReadFront(map_.ToOutputRect(canvasRect));
+}
+
+bool SdlRendererBase::SaveScreenshot(const std::string& path) {
+  std::string ext;
+  if (auto dot = path.find_last_of('.'); dot != std::string::npos) ext = path.substr(dot + 1);
+  for (auto& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (ext != "png" && ext != "jpg" && ext != "jpeg") {
+    log::Error("Renderer: screenshot path needs .png, .jpg or .jpeg: " + path);
+    return false;
+  }
+  auto img = ReadOutput();
+  if (!img) return false;
+  return ext == "png" ? img->SavePng(path) : img->SaveJpeg(path);
+}
+
+// ---- offscreen ----
+
+OffscreenRenderer::OffscreenRenderer(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {
+  if (width <= 0 || height <= 0) log::Error("Offscreen: bad size, using 1x1");
+  // The renderer draws into target textures; its own surface is a stub.
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, kFormat);
+  SDL_Renderer* r = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+  if (!r) log::Error(std::string("Offscreen: cannot create a software renderer: ") + SDL_GetError());
+  Attach(r);
+}
+
+OffscreenRenderer::~OffscreenRenderer() {
+  Detach();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool OffscreenRenderer::QueryOutputSize(int& w, int& h) {
+  w = width_;
+  h = height_;
+  return true;
+}
+
+void OffscreenRenderer::Present(SDL_Texture* /*frame*/) { SDL_RenderFlush(renderer_); }
+
+// ---- window ----
+
+std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::Create(int width, int height, const std::string& title) {
+  if (width <= 0 || height <= 0) {
+    log::Error("Window: bad size " + std::to_string(width) + "x" + std::to_string(height) + ", using 540x960");
+    width = 540;
+    height = 960;
+  }
+  SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!win) {
+    log::Error(std::string("Window: cannot open: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(win, 180, 320);
+  SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!r) {
+    log::Warning(std::string("Window: no accelerated renderer (") + SDL_GetError() + "), using software");
+    r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  if (!r) {
+    log::Error(std::string("Window: cannot create a renderer: ") + SDL_GetError());
+    SDL_DestroyWindow(win);
+    return nullptr;
+  }
+  std::unique_ptr<SdlWindowRenderer> out(new SdlWindowRenderer());
+  out->window_ = win;
+  out->Attach(r);
+  return out;
+}
+
+SdlWindowRenderer::~SdlWindowRenderer() {
+  Detach();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+bool SdlWindowRenderer::QueryOutputSize(int& w, int& h) { return SDL_GetRendererOutputSize(renderer_, &w, &h) == 0; }
+
+void SdlWindowRenderer::Present(SDL_Texture* frame) {
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, frame, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace tt

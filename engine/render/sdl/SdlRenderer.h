@@ -1,0 +1,147 @@
+#pragma once
+// SDL_Renderer backends: a resizable window and an offscreen software surface.
+//
+// Both draw each frame into a target texture the size of the output, so the last
+// finished frame stays readable (screenshots, photos) while the next one is drawn.
+// Sprites are cached resized to the exact pixel size they are drawn at and copied 1:1;
+// on the software renderer the tint is baked into the cached copy as well, because
+// SDL's software blitter is several times slower with colour or alpha modulation.
+// Rotated rectangles use a rotating copy, and only skewed quads and free triangles go
+// through SDL_RenderGeometry.
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/Canvas.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Resample.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace tt {
+
+class SdlRendererBase : public IRenderer {
+ public:
+  ~SdlRendererBase() override;
+
+  void BeginFrame(Color clear) override;
+  void DrawQuad(const Texture* tex, const Rect& src, const Vec2 quad[4], Color tint, const DrawState& st) override;
+  void DrawTriangles(const Texture* tex, const Vertex* verts, int count, const int* indices, int indexCount,
+                     const DrawState& st) override;
+  void DrawText(std::string_view utf8, Vec2 topLeft, const TextStyle& style, const DrawState& st) override;
+  void EndFrame() override;
+  bool SaveScreenshot(const std::string& path) override;
+  std::optional<Image> ReadPixels(const Rect& canvasRect) override;
+  float pixelScale() const override { return map_.scale; }
+
+  bool ok() const { return renderer_ != nullptr; }
+  bool software() const { return software_; }
+  const CanvasMapping& mapping() const { return map_; }
+  // The whole output of the last finished frame, bars included.
+  std::optional<Image> ReadOutput();
+
+  // Colour of the letterbox bars around the canvas.
+  Color barColor = Color::Hex(0x2B2119);
+
+  // What the last finished frame did (for tests and benches).
+  struct FrameStats {
+    int copies = 0;      // sprites copied 1:1 from the cache
+    int rotated = 0;     // rotated rectangles
+    int geometry = 0;    // SDL_RenderGeometry calls
+    int fills = 0;       // solid rectangles
+    int texts = 0;       // text lines drawn
+    int culled = 0;      // draws outside the clip or the output
+    int spriteBuilds = 0, textBuilds = 0;  // cache misses
+  };
+  const FrameStats& lastFrameStats() const { return lastStats_; }
+  void SetCacheBudget(size_t spriteBytes, size_t textBytes);
+  void ClearCaches();
+
+ protected:
+  SdlRendererBase();
+  // Called by the derived class once its SDL renderer exists.
+  void Attach(SDL_Renderer* r);
+  // Destroys every texture made with the renderer; the derived destructor calls it
+  // before it destroys the renderer.
+  void Detach();
+  virtual bool QueryOutputSize(int& w, int& h) = 0;
+  // Shows the finished frame (the window copies it to the screen).
+  virtual void Present(SDL_Texture* frame) = 0;
+  SDL_Renderer* renderer_ = nullptr;
+
+ private:
+  struct Caches;
+  struct FullTexture;
+  bool PrepareTargets(int w, int h);
+  bool ApplyClip(const DrawState& st, PixelRect& clip);
+  SDL_Texture* Upload(const Image& img);
+  struct SpriteDraw {
+    SDL_Texture* texture = nullptr;
+    bool modulate = false;  // the tint still has to be applied when copying
+  };
+  SpriteDraw SpriteTexture(const Texture& tex, const Rect& src, int w, int h, bool grey, Color tint);
+  struct SpriteKey;
+  SDL_Texture* Build(const Texture& tex, const Rect& src, bool grey, const SpriteKey& plain, const SpriteKey* baked,
+                     Rgba8 tint);
+  void Modulate(SDL_Texture* t, Color tint);
+  SDL_Texture* Full(const Texture& tex, bool grey);
+  void Geometry(const Texture* tex, const Vertex* verts, int count, const int* indices, int indexCount,
+                const DrawState& st, Color multiply);
+  std::optional<Image> ReadFront(const PixelRect& r);
+  void WarnOnce(const std::string& msg);
+
+  std::unique_ptr<Caches> caches_;
+  std::unordered_map<uint64_t, std::unique_ptr<FullTexture>> full_;
+  SDL_Texture* frames_[2] = {nullptr, nullptr};
+  int front_ = 0;
+  bool hasFinished_ = false;
+  bool inFrame_ = false;
+  bool software_ = false;
+  int maxTextureSize_ = 0;
+  CanvasMapping map_;
+  PixelRect clip_;
+  bool clipSet_ = false;
+  int64_t frameNo_ = 0;
+  FrameStats stats_, lastStats_;
+  std::unordered_map<std::string, bool> warned_;
+};
+
+// Rendering with no display: a software renderer drawing into memory.
+class OffscreenRenderer : public SdlRendererBase {
+ public:
+  explicit OffscreenRenderer(int width = 540, int height = 960);
+  ~OffscreenRenderer() override;
+
+ protected:
+  bool QueryOutputSize(int& w, int& h) override;
+  void Present(SDL_Texture* frame) override;
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  int width_, height_;
+};
+
+// A resizable portrait window; the canvas is letterboxed into it.
+class SdlWindowRenderer : public SdlRendererBase {
+ public:
+  // Null (and a log line) when no window or renderer can be made. Video must be
+  // initialised (Platform::InitWindow does it).
+  static std::unique_ptr<SdlWindowRenderer> Create(int width = 540, int height = 960,
+                                                   const std::string& title = "TileTrio");
+  ~SdlWindowRenderer() override;
+  SDL_Window* window() const { return window_; }
+
+ protected:
+  bool QueryOutputSize(int& w, int& h) override;
+  void Present(SDL_Texture* frame) override;
+
+ private:
+  SdlWindowRenderer() = default;
+  SDL_Window* window_ = nullptr;
+};
+
+}  // namespace tt

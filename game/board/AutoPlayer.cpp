@@ -1,0 +1,63 @@
+#include "game/board/AutoPlayer.h"
+
+#include <cmath>
+
+#include "engine/time/Time.h"
+#include "game/board/GameControl.h"
+#include "game/board/LevelControl.h"
+#include "game/board/Tile.h"
+
+namespace tt {
+namespace {
+
+// Tiles of the layer directly below that only `t` still covers.
+int Uncovers(const Tile* t, const LevelControl& lc) {
+  if (t->layer() == 0) return 0;
+  int n = 0;
+  for (const Tile* b : lc.TileLists[static_cast<std::size_t>(t->layer() - 1)]) {
+    if (b->upCount() != 1 || GameControl::Instance().InBox(b)) continue;
+    Vec2 d = b->gamePosition() - t->gamePosition();
+    if (std::fabs(d.x) < 2 && std::fabs(d.y) < 2) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+Tile* AutoPlayer::Choose() {
+  LevelControl& lc = LevelControl::Instance();
+  GameControl& gc = GameControl::Instance();
+  int inTray[64] = {};
+  for (const Tile* t : gc.boxTilesQueue())
+    if (t->Type >= 0 && t->Type < 64) ++inTray[t->Type];
+  Tile* best = nullptr;
+  long bestScore = -1;
+  for (int layer = LevelControl::LayersLength - 1; layer >= 0; --layer)
+    for (Tile* t : lc.TileLists[static_cast<std::size_t>(layer)]) {
+      if (!t->isTappable()) continue;
+      int have = (t->Type >= 0 && t->Type < 64) ? inTray[t->Type] : 0;
+      // A triple first, then a pair; a tray near full only takes a completing tile.
+      long score = (have >= 2 ? 3000 : have == 1 ? 2000 : 1000) + Uncovers(t, lc) * 10 + layer;
+      if (gc.boxTilesQueue().size() >= 5 && have == 0) score -= 900;
+      if (score > bestScore) {
+        bestScore = score;
+        best = t;
+      }
+    }
+  return best;
+}
+
+Vec2 AutoPlayer::TapPoint(const Tile* t) { return t->transform().TransformPoint({0, 0}); }
+
+void AutoPlayer::Update() {
+  wait_ -= Time::unscaledDeltaTime();
+  if (wait_ > 0) return;
+  if (canTap && !canTap()) return;
+  Tile* t = Choose();
+  if (!t || !tap) return;
+  tap(TapPoint(t));
+  ++taps_;
+  wait_ = interval;
+}
+
+}  // namespace tt

@@ -1,0 +1,167 @@
+#include "game/board/LevelControl.h"
+
+#include "common/audio/AudioMgr.h"
+#include "common/notice/NoticeCenter.h"
+#include "common/prefs/PlayerPrefsMgr.h"
+#include "common/res/ResMgr.h"
+#include "engine/log/Log.h"
+#include "engine/res/Resources.h"
+#include "engine/tween/Tween.h"
+#include "game/board/GameControl.h"
+#include "game/board/Tile.h"
+#include "game/board/Utils.h"
+#include "game/meta/CollectControl.h"
+#include "network/LevelWebConfig.h"
+
+namespace tt {
+
+void LevelControl::Init() {
+  iconAtlas = ResMgr::Instance().LoadAtlas("Tiles");
+  if (!iconAtlas) {
+    log::Error("LevelControl: the tile atlas UI/Atlas/Tiles is missing");
+    return;
+  }
+  tile_bg = iconAtlas->GetSprite("tile_bg");
+  tile_bg_gold = iconAtlas->GetSprite("tile_bg_gold");
+}
+
+std::shared_ptr<const Sprite> LevelControl::GetTileSprite(int type) const {
+  if (!iconAtlas) return nullptr;
+  int theme = PlayerPrefsMgr::Instance().GameTheme();
+  const char* name = ThemeName(static_cast<Theme>(theme));
+  if (!*name) name = "Fruit";  // a tampered theme number still shows pictures
+  return iconAtlas->GetSprite(std::string(name) + "_" + std::to_string(type));
+}
+
+int LevelControl::TileCount() const {
+  int n = 0;
+  for (auto& l : TileLists) n += static_cast<int>(l.size());
+  return n;
+}
+
+const GameLevel* LevelControl::LoadLevel(int chapter, int level) {
+  CurrentChapter = chapter;
+  CurrentLevel = level;
+  StopRoutine(_initMap);
+  std::string path = "Levels/Chapter_" + std::to_string(chapter) + "/Level_" + std::to_string(level);
+
+  // Whatever happens below, the previous level's tiles leave the board.
+  for (int i = 0; i < LayersLength; ++i) {
+    if (GameObject* layer = Layers[static_cast<std::size_t>(i)].Get())
+      layer->transform().anchoredPosition = _layerPositions[static_cast<std::size_t>(i % 4)];
+    auto& list = TileLists[static_cast<std::size_t>(i)];
+    while (!list.empty()) list.back()->Recycle(0);
+  }
+  GameControl::Instance().ClearBox();
+  _level.reset();
+  _currentLayersLength = 0;
+
+  std::optional<std::string> text = ResMgr::Instance().LoadData(path);
+  if (!text) {
+    log::Error("LoadLevel: " + path + ": no such level");
+    return nullptr;
+  }
+  levels::LoadResult parsed = levels::ParseLevel(*text);
+  if (!parsed.ok()) {
+    log::Error("LoadLevel: " + path + ": " + parsed.problems.front().Line());
+    return nullptr;
+  }
+  _level = std::move(parsed.asset);
+  _currentLayersLength = static_cast<int>(_level->Positions.size());
+
+  std::vector<int> types = _level->Types;
+  int remote = LevelWebConfig::Instance().GetLevelType(chapter, level);
+  if (remote > 0) types = Utils::DivideGroupsPre3(_level->Count, remote);
+  std::vector<int> kinds = RandomType(types, chapter, level);
+  if (static_cast<int>(kinds.size()) != _level->TileCount()) {
+    log::Error("LoadLevel: " + path + ": the kind counts (" + std::to_string(kinds.size()) +
+               ") do not match the positions (" + std::to_string(_level->TileCount()) + ")");
+    _level.reset();
+    _currentLayersLength = 0;
+    return nullptr;
+  }
+
+  int goldType = CollectControl::Instance().GetGoldType();
+  int goldIndex = -1;
+  for (int k = static_cast<int>(kinds.size()) - 1; goldType >= 0 && k >= 0; --k)
+    if (kinds[static_cast<std::size_t>(k)] == goldType) {
+      goldIndex = k;
+      break;
+    }
+
+  int k = 0;
+  for (int i = 0; i < _currentLayersLength; ++i) {
+    GameObject* layer = Layers[static_cast<std::size_t>(i)].Get();
+    if (!layer) {
+      log::Error("LoadLevel: layer container " + std::to_string(i + 1) + " is missing");
+      continue;
+    }
+    for (const levels::GridPos& p : _level->layers[static_cast<std::size_t>(i)]) {
+      Tile* t = Tile::Creat(kinds[static_cast<std::size_t>(k)],
+                            Vec3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(i)), layer,
+                            k == goldIndex);
+      if (t) TileLists[static_cast<std::size_t>(i)].push_back(t);
+      ++k;
+    }
+  }
+  _initMap = StartRoutineOnScheduler(InitMap(_currentLayersLength, true));
+  return &*_level;
+}
+
+std::vector<int> LevelControl::RandomType(const std::vector<int>& typesArr, int chapter, int level) {
+  std::vector<int> pool;
+  for (int i = 1; i <= static_cast<int>(typesArr.size()); ++i) pool.push_back(i);
+  std::vector<int> result;
+  for (int count : typesArr) {
+    int idx = Random::Range(0, static_cast<int>(pool.size()));
+    int kind = pool[static_cast<std::size_t>(idx)];
+    pool.erase(pool.begin() + idx);
+    result.insert(result.end(), static_cast<std::size_t>(std::max(0, count)), kind);
+  }
+  result = Utils::RandomList(result);
+
+  if (chapter == 1 && level == 1 && PlayerPrefsMgr::Instance().CanShowGuide(0)) {
+    auto isFixed = [](int i) { return i == fixType[0] || i == fixType[1] || i == fixType[2]; };
+    for (int pos : fixType) {
+      if (pos >= static_cast<int>(result.size())) break;
+      if (result[static_cast<std::size_t>(pos)] == 1) continue;
+      for (std::size_t j = 0; j < result.size(); ++j)
+        if (result[j] == 1 && !isFixed(static_cast<int>(j))) {
+          std::swap(result[j], result[static_cast<std::size_t>(pos)]);
+          break;
+        }
+    }
+  }
+  return result;
+}
+
+Routine LevelControl::InitMap(int layerCount, bool isInit) {
+  for (int i = 0; i < layerCount; ++i) {
+    if (GameObject* layer = Layers[static_cast<std::size_t>(i)].Get())
+      tweens::AnchorPos(layer->transform(), {0, 0}, 0.8f);
+    co_await Wait(wait_0_3);
+    if (AudioMgr* audio = AudioMgr::Instance()) audio->PlayClipById(i % 2 == 0 ? 11 : 10);
+  }
+  co_await Wait(wait_0_5);
+  for (auto& list : TileLists)
+    for (Tile* t : list) t->SetTrigger(true);
+  if (isInit) GameControl::Instance().ClearBox();
+  else GameControl::Instance().ResetBoxTiles();
+  NoticeCenter::Instance().SentNotification(ENotice::GameProgress, GameProgress::MapInit);
+}
+
+void LevelControl::ResetMap() {
+  int layerCount = _currentLayersLength;
+  for (int i = _currentLayersLength - 1; i >= 0; --i)
+    if (!TileLists[static_cast<std::size_t>(i)].empty()) {
+      layerCount = i + 1;
+      break;
+    }
+  for (int i = 0; i < layerCount; ++i)
+    if (GameObject* layer = Layers[static_cast<std::size_t>(i)].Get())
+      layer->transform().anchoredPosition = _layerPositions[static_cast<std::size_t>(i % 4)];
+  StopRoutine(_initMap);
+  _initMap = StartRoutineOnScheduler(InitMap(layerCount, false));
+}
+
+}  // namespace tt

@@ -1,0 +1,62 @@
+#pragma once
+// Loads a level's layout, deals the kinds, lays the tiles out in six layers and flies
+// them in; redistributes the layers after a reset; answers a kind's picture.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/core/Singleton.h"
+#include "engine/core/GameObject.h"
+#include "engine/routine/Routine.h"
+#include "tools/levels/LevelFormat.h"
+
+namespace tt {
+
+struct Sprite;
+class Tile;
+class Atlas;
+
+using GameLevel = levels::LevelAsset;
+
+class LevelControl : public Singleton<LevelControl> {
+ public:
+  static constexpr int LayersLength = 6;
+  static constexpr std::array<Vec2, 4> _layerPositions{Vec2{0, 2000}, Vec2{2000, 0}, Vec2{0, -2000},
+                                                       Vec2{-2000, 0}};
+  static constexpr std::array<int, 3> fixType{27, 31, 35};
+  static constexpr float wait_0_3 = 0.3f;
+  static constexpr float wait_0_5 = 0.5f;
+
+  std::shared_ptr<const Sprite> tile_bg;
+  std::shared_ptr<const Sprite> tile_bg_gold;
+  std::array<Ref<GameObject>, LayersLength> Layers;
+  std::array<std::vector<Tile*>, LayersLength> TileLists;
+  int CurrentLevel = 0, CurrentChapter = 0;
+
+  std::shared_ptr<const Sprite> GetTileSprite(int type) const;
+  // The loaded level, or nothing when its asset is missing or malformed (logged with the
+  // file and the fault); the board is then left empty.
+  const GameLevel* LoadLevel(int chapter, int level);
+  std::vector<int> RandomType(const std::vector<int>& typesArr, int chapter, int level);
+  Routine InitMap(int layerCount, bool isInit);
+  void ResetMap();
+
+  int currentLayersLength() const { return _currentLayersLength; }
+  const GameLevel* currentLevel() const { return _level ? &*_level : nullptr; }
+  int TileCount() const;
+  // The fly-in is running.
+  bool isLayingOut() const { return _initMap.running(); }
+
+ protected:
+  void Init() override;
+
+ private:
+  std::shared_ptr<Atlas> iconAtlas;
+  int _currentLayersLength = 0;
+  std::optional<GameLevel> _level;
+  RoutineHandle _initMap;
+};
+
+}  // namespace tt

@@ -1,0 +1,62 @@
+#pragma once
+// List helpers of the board and its editor.
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Random.h"
+
+namespace tt {
+
+class Utils {
+ public:
+  // `group` tile counts, each a multiple of 3, adding up to allCount when it is one.
+  static std::vector<int> DivideGroupsPre3(int allCount, int group);
+
+  // The elements of `list` in random order; `list` is left empty.
+  template <class T>
+  static std::vector<T> RandomList(std::vector<T>& list) {
+    std::vector<T> out;
+    out.reserve(list.size());
+    while (!list.empty()) {
+      int i = Random::Range(0, static_cast<int>(list.size()));
+      out.push_back(std::move(list[static_cast<std::size_t>(i)]));
+      list.erase(list.begin() + i);
+    }
+    return out;
+  }
+
+  // Splits at `split`, skips empty items, converts each; items that do not convert are
+  // skipped too (ok is cleared so a caller can refuse the whole text).
+  template <class T>
+  static std::vector<T> BuildListFromString(std::string_view values, char split, bool* ok = nullptr) {
+    std::vector<T> out;
+    if (ok) *ok = true;
+    std::size_t start = 0;
+    while (start <= values.size()) {
+      std::size_t end = values.find(split, start);
+      if (end == std::string_view::npos) end = values.size();
+      std::string_view item = values.substr(start, end - start);
+      if (!item.empty()) {
+        if constexpr (std::is_same_v<T, std::string>) {
+          out.emplace_back(item);
+        } else {
+          T v{};
+          auto [p, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
+          if (ec == std::errc() && p == item.data() + item.size()) out.push_back(v);
+          else if (ok) *ok = false;
+        }
+      }
+      start = end + 1;
+    }
+    return out;
+  }
+
+  // Index drawn by weight: r = floor(U[0,1] * sum); the first index whose running sum
+  // exceeds r, else 0.
+  static int GetRandomByWeights(const std::vector<int>& weights);
+};
+
+}  // namespace tt

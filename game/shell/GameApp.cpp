@@ -1,0 +1,79 @@
+#include "game/shell/GameApp.h"
+
+#include <filesystem>
+
+#include "common/Settings.h"
+#include "common/audio/AudioMgr.h"
+#include "common/core/Singleton.h"
+#include "common/prefs/CommonPrefsMgr.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Random.h"
+#include "engine/log/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/null/NullRenderer.h"
+#include "engine/res/Resources.h"
+#include "engine/store/MemoryStore.h"
+#include "engine/store/SqliteStore.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIRenderPass.h"
+#include "game/board/GameView.h"
+
+namespace tt {
+
+GameApp::GameApp(GameAppConfig config) : config_(std::move(config)) {
+  SingletonRegistry::ResetAll();
+  engine_ = std::make_unique<Engine>();
+}
+
+GameApp::~GameApp() { Shutdown(); }
+
+void GameApp::Shutdown() {
+  if (down_) return;
+  down_ = true;
+  engine_.reset();  // scenes first: views unsubscribe while the singletons still live
+  SingletonRegistry::ResetAll();
+  CommonPrefsMgr::SetDeviceStore(nullptr);
+}
+
+GameView* GameApp::gameView() const { return static_cast<GameView*>(gameView_.Get()); }
+
+bool GameApp::Boot() {
+  if (config_.seed) Random::Seed(*config_.seed);
+
+  bool settingsOk = config_.settingsPath.empty() ? Settings::LoadDefault() : Settings::Load(config_.settingsPath);
+  if (!settingsOk) log::Warning("GameApp: no settings file; using the built-in development settings");
+
+  std::shared_ptr<store::KeyValueStore> st = config_.store;
+  if (!st) {
+    if (config_.dataDir.empty()) {
+      st = std::make_shared<store::MemoryStore>();
+    } else {
+      std::error_code ec;
+      std::filesystem::create_directories(config_.dataDir, ec);
+      st = store::SqliteStore::Open(config_.dataDir + "/prefs.db");
+    }
+  }
+  CommonPrefsMgr::SetDeviceStore(st);
+
+  Engine& e = *engine_;
+  Resources::Get().SetRoot(config_.assetsDir);
+  RenderModule& render = e.Module<RenderModule>();
+  render.SetBackend(config_.renderer ? std::move(config_.renderer) : std::make_unique<NullRenderer>());
+  ui::UIRenderPass::Install(render);
+  AudioModule& audio = e.Module<AudioModule>();
+  if (config_.audio) audio.SetBackend(std::move(config_.audio));
+  AudioMgr::Instance();
+
+  GameObject* canvas = ui::UIRoot::CreateCanvas("Canvas", 0);
+  e.scenes().DontDestroyOnLoad(canvas);
+  canvas_ = canvas;
+  GameView* view = GameView::Create(canvas);
+  if (!view) {
+    log::Error("GameApp: the game screen could not be built");
+    return false;
+  }
+  gameView_ = view;
+  return true;
+}
+
+}  // namespace tt

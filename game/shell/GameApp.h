@@ -1,0 +1,57 @@
+#pragma once
+// Brings the game up on an engine: settings, the device store, resources, audio, the
+// canvas and the game screen. The desktop runtime and the test harness share it.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Engine.h"
+
+namespace tt {
+
+namespace store {
+class KeyValueStore;
+}
+class GameView;
+class IRenderer;
+class IAudioBackend;
+
+struct GameAppConfig {
+  std::string assetsDir;     // the packaged resources
+  std::string dataDir;       // the player's state (store, log); empty: memory only
+  std::string settingsPath;  // empty: the development defaults
+  std::optional<uint64_t> seed;
+  // Backends; null: the null renderer and the null audio backend.
+  std::unique_ptr<IRenderer> renderer;
+  std::unique_ptr<IAudioBackend> audio;
+  // The device store; null: a SQLite file in dataDir (or memory without a dataDir).
+  std::shared_ptr<store::KeyValueStore> store;
+};
+
+class GameApp {
+ public:
+  explicit GameApp(GameAppConfig config);
+  ~GameApp();
+  GameApp(const GameApp&) = delete;
+  GameApp& operator=(const GameApp&) = delete;
+
+  // False (with a log line) when something the game cannot run without is missing.
+  bool Boot();
+  Engine& engine() { return *engine_; }
+  GameObject* canvas() const { return canvas_.Get(); }
+  GameView* gameView() const;
+  // The folder the screenshots and logs default to.
+  const GameAppConfig& config() const { return config_; }
+  // Every singleton, module and object of the game goes; a fresh GameApp starts clean.
+  void Shutdown();
+
+ private:
+  GameAppConfig config_;
+  std::unique_ptr<Engine> engine_;
+  Ref<GameObject> canvas_;
+  Ref<Component> gameView_;
+  bool down_ = false;
+};
+
+}  // namespace tt

@@ -1,0 +1,262 @@
+// The offscreen renderer as the game's screenshots see it: colours at chosen pixels.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "engine/log/Log.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "RenderTestUtil.h"
+
+namespace tt {
+namespace {
+
+using test::PixelIs;
+using test::Quad;
+
+constexpr Color kBg = Color::Hex(0x203040);
+constexpr Color kRed = Color(1, 0, 0);
+
+class OffscreenTest : public ::testing::Test {
+ protected:
+  OffscreenRenderer r{540, 960};
+  DrawState none;
+
+  // Output pixel of a canvas point at the default 0.5 scale.
+  static int OX(float x) { return static_cast<int>(x * 0.5f); }
+  static int OY(float y) { return static_cast<int>((1920 - y) * 0.5f); }
+
+  Image Frame() {
+    auto img = r.ReadOutput();
+    EXPECT_TRUE(img.has_value());
+    return img ? *img : Image{};
+  }
+};
+
+TEST_F(OffscreenTest, SolidQuadAndTintedSpriteLandWhereTheCanvasSays) {
+  ASSERT_TRUE(r.ok());
+  EXPECT_FLOAT_EQ(r.pixelScale(), 0.5f);
+  // Left half blue, right half white: the tint multiplies both.
+  auto tex = test::MakeTexture(8, 8, [](int x, int) { return x < 4 ? Color(0, 0, 1) : Color(1, 1, 1); });
+  r.BeginFrame(kBg);
+  r.DrawQuad(nullptr, {}, Quad({100, 100, 200, 200}).p, kRed, none);
+  r.DrawQuad(tex.get(), {0, 0, 8, 8}, Quad({400, 1000, 400, 200}).p, Color(1, 0.5f, 0.5f), none);
+  r.EndFrame();
+  Image f = Frame();
+  ASSERT_EQ(f.width, 540);
+  ASSERT_EQ(f.height, 960);
+  EXPECT_TRUE(PixelIs(f, OX(200), OY(200), kRed));
+  EXPECT_TRUE(PixelIs(f, OX(90), OY(200), kBg));   // left of the quad
+  EXPECT_TRUE(PixelIs(f, OX(200), OY(310), kBg));  // above it
+  EXPECT_TRUE(PixelIs(f, OX(500), OY(1100), Color(0, 0, 0.5f)));      // blue half, tinted
+  EXPECT_TRUE(PixelIs(f, OX(700), OY(1100), Color(1, 0.5f, 0.5f)));   // white half, tinted
+  EXPECT_TRUE(PixelIs(f, OX(820), OY(1100), kBg));
+}
+
+TEST_F(OffscreenTest, ScreenshotsRoundTripThroughPngAndJpeg) {
+  r.BeginFrame(kBg);
+  r.DrawQuad(nullptr, {}, Quad({0, 0, 540, 1920}).p, Color(0, 0.8f, 0.2f), none);
+  r.EndFrame();
+  Image f = Frame();
+  std::string png = test::TempPath("shot.png"), jpg = test::TempPath("shot.jpg");
+  ASSERT_TRUE(r.SaveScreenshot(png));
+  ASSERT_TRUE(r.SaveScreenshot(jpg));
+  auto p = Image::Load(png);
+  auto j = Image::Load(jpg);
+  ASSERT_TRUE(p && j);
+  EXPECT_EQ(p->width, 540);
+  EXPECT_EQ(p->height, 960);
+  EXPECT_EQ(p->rgba, f.rgba);  // PNG is lossless
+  EXPECT_EQ(j->width, 540);
+  EXPECT_TRUE(PixelIs(*j, 100, 480, Color(0, 0.8f, 0.2f), 8));
+  EXPECT_TRUE(PixelIs(*j, 400, 480, kBg, 8));
+  std::remove(png.c_str());
+  std::remove(jpg.c_str());
+}
+
+TEST_F(OffscreenTest, BadScreenshotRequestsAreRefusedWithALogLine) {
+  log::ScopedCapture cap;
+  EXPECT_FALSE(r.ReadPixels({0, 0, 10, 10}).has_value());  // no frame yet
+  r.BeginFrame(kBg);
+  r.EndFrame();
+  EXPECT_FALSE(r.SaveScreenshot(test::TempPath("shot.bmp")));
+  EXPECT_FALSE(r.SaveScreenshot("/nonexistent-dir/x/shot.png"));
+  EXPECT_FALSE(r.ReadPixels({5000, 5000, 10, 10}).has_value());
+  EXPECT_GE(cap->CountAtLeast(log::Level::Error), 4);
+}
+
+TEST_F(OffscreenTest, ReadPixelsCapturesOneCanvasRectangleOfTheLastFinishedFrame) {
+  r.BeginFrame(kBg);
+  r.DrawQuad(nullptr, {}, Quad({200, 400, 100, 100}).p, kRed, none);
+  r.EndFrame();
+  // The next frame is being drawn: reading still sees the finished one.
+  r.BeginFrame(Color(1, 1, 1));
+  auto img = r.ReadPixels({100, 300, 400, 300});
+  r.EndFrame();
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->width, 200);
+  EXPECT_EQ(img->height, 150);
+  // Canvas (250, 450) -> 75 px right of the left edge, (600 - 450) * 0.5 = 75 px down.
+  EXPECT_TRUE(PixelIs(*img, 75, 75, kRed));
+  EXPECT_TRUE(PixelIs(*img, 10, 10, kBg));
+}
+
+TEST_F(OffscreenTest, ClippingCutsAQuad) {
+  DrawState clip;
+  clip.hasClip = true;
+  clip.clip = {200, 200, 400, 400};
+  r.BeginFrame(kBg);
+  r.DrawQuad(nullptr, {}, Quad({0, 0, 1080, 1920}).p, kRed, clip);
+  auto tex = test::MakeTexture(4, 4, [](int, int) { return Color(0, 1, 0); });
+  r.DrawQuad(tex.get(), {0, 0, 4, 4}, Quad({500, 300, 400, 100}).p, Color::White(), clip);
+  // A clip that leaves nothing draws nothing.
+  DrawState away = clip;
+  away.clip = {5000, 5000, 10, 10};
+  r.DrawQuad(nullptr, {}, Quad({0, 0, 1080, 1920}).p, Color(0, 0, 1), away);
+  r.EndFrame();
+  Image f = Frame();
+  EXPECT_TRUE(PixelIs(f, OX(300), OY(300), kRed));
+  EXPECT_TRUE(PixelIs(f, OX(150), OY(300), kBg));
+  EXPECT_TRUE(PixelIs(f, OX(300), OY(650), kBg));
+  EXPECT_TRUE(PixelIs(f, OX(550), OY(350), Color(0, 1, 0)));
+  EXPECT_TRUE(PixelIs(f, OX(650), OY(350), kBg));  // sprite cut at x = 600
+  EXPECT_GE(r.lastFrameStats().culled, 1);
+}
+
+TEST_F(OffscreenTest, GreyMaterialTurnsAColouredSpriteGrey) {
+  auto tex = test::MakeTexture(4, 4, [](int, int) { return Color(1, 0.5f, 0); });
+  DrawState grey;
+  grey.grey = true;
+  r.BeginFrame(kBg);
+  r.DrawQuad(tex.get(), {0, 0, 4, 4}, Quad({100, 100, 200, 200}).p, Color::White(), grey);
+  r.DrawQuad(tex.get(), {0, 0, 4, 4}, Quad({400, 100, 200, 200}).p, Color::White(), none);
+  r.DrawQuad(nullptr, {}, Quad({700, 100, 200, 200}).p, Color(0, 0, 1), grey);
+  r.EndFrame();
+  Image f = Frame();
+  Color g = f.At(OX(200), OY(200));
+  EXPECT_NEAR(g.r, g.g, 0.02f);
+  EXPECT_NEAR(g.g, g.b, 0.02f);
+  EXPECT_NEAR(g.r, 0.299f + 0.587f * 0.5f, 0.03f);
+  EXPECT_TRUE(PixelIs(f, OX(500), OY(200), Color(1, 0.5f, 0)));  // same texture, normal material
+  Color s = f.At(OX(800), OY(200));
+  EXPECT_NEAR(s.r, 0.114f, 0.02f);
+  EXPECT_NEAR(s.b, 0.114f, 0.02f);
+}
+
+TEST_F(OffscreenTest, DownscaledSpritesAverageTheirPixels) {
+  // A 1-pixel checkerboard drawn at a quarter of its size must come out mid grey, not
+  // as a nearest-pixel sample of black or white.
+  auto tex = test::MakeTexture(128, 128, [](int x, int y) { return (x + y) % 2 ? Color(1, 1, 1) : Color(0, 0, 0); });
+  r.BeginFrame(kBg);
+  r.DrawQuad(tex.get(), {0, 0, 128, 128}, Quad({200, 200, 64, 64}).p, Color::White(), none);
+  r.EndFrame();
+  Image f = Frame();
+  for (int dx = 2; dx < 30; dx += 9) EXPECT_TRUE(PixelIs(f, OX(200) + dx, OY(264) + 5, Color(0.5f, 0.5f, 0.5f), 6));
+}
+
+TEST_F(OffscreenTest, AtlasNeighboursDoNotBleedIntoAScaledSprite) {
+  // Sprite rect (8,8)-(24,24) is red; everything around it in the atlas is green.
+  auto atlas = test::MakeTexture(32, 32, [](int x, int y) {
+    return x >= 8 && x < 24 && y >= 8 && y < 24 ? Color(1, 0, 0) : Color(0, 1, 0);
+  });
+  r.BeginFrame(kBg);
+  r.DrawQuad(atlas.get(), {8, 8, 16, 16}, Quad({100, 100, 22, 22}).p, Color::White(), none);   // down
+  r.DrawQuad(atlas.get(), {8, 8, 16, 16}, Quad({300, 100, 150, 150}).p, Color::White(), none);  // up
+  r.EndFrame();
+  Image f = Frame();
+  for (Rect q : {Rect{100, 100, 22, 22}, Rect{300, 100, 150, 150}}) {
+    auto pr = r.mapping().ToOutputRect(q);
+    for (int y = pr.y; y < pr.y + pr.h; ++y)
+      for (int x = pr.x; x < pr.x + pr.w; ++x) ASSERT_LT(f.At(x, y).g, 0.02f) << "green at " << x << "," << y;
+  }
+}
+
+TEST_F(OffscreenTest, SpritesAreCachedPerSizeAndRebuiltWhenTheTextureChanges) {
+  auto tex = test::MakeTexture(16, 16, [](int, int) { return Color(1, 0, 0); });
+  auto frame = [&](float size) {
+    r.BeginFrame(kBg);
+    r.DrawQuad(tex.get(), {0, 0, 16, 16}, Quad({100, 100, size, size}).p, Color::White(), none);
+    r.EndFrame();
+  };
+  frame(100);
+  EXPECT_EQ(r.lastFrameStats().spriteBuilds, 1);
+  frame(100);
+  EXPECT_EQ(r.lastFrameStats().spriteBuilds, 0);
+  EXPECT_EQ(r.lastFrameStats().copies, 1);
+  frame(120);
+  EXPECT_EQ(r.lastFrameStats().spriteBuilds, 1);
+  tex->Replace(Image::Blank(16, 16, Color(0, 0, 1)));
+  frame(100);
+  EXPECT_EQ(r.lastFrameStats().spriteBuilds, 1);
+  EXPECT_TRUE(PixelIs(Frame(), OX(150), OY(150), Color(0, 0, 1)));
+}
+
+TEST_F(OffscreenTest, MirroredRotatedAndSkewedQuads) {
+  auto tex = test::MakeTexture(8, 8, [](int x, int) { return x < 4 ? Color(1, 0, 0) : Color(0, 0, 1); });
+  Rect box{-100, -100, 200, 200};
+  r.BeginFrame(kBg);
+  // Mirrored: negative x scale puts the blue half on the left.
+  r.DrawQuad(tex.get(), {0, 0, 8, 8}, Quad(box, Affine::TRS({200, 1600}, 0, {-1, 1})).p, Color::White(), none);
+  // Rotated 45 degrees: a diamond; its bounding box corners stay empty.
+  r.DrawQuad(tex.get(), {0, 0, 8, 8}, Quad(box, Affine::TRS({600, 1600}, 45, {1, 1})).p, Color::White(), none);
+  // Skewed: only geometry can draw it.
+  Affine skew{1, 0, 0.5f, 1, 300, 900};
+  r.DrawQuad(nullptr, {}, Quad(box, skew).p, Color(0, 1, 0), none);
+  r.EndFrame();
+  Image f = Frame();
+  EXPECT_TRUE(PixelIs(f, OX(150), OY(1600), Color(0, 0, 1), 6));
+  EXPECT_TRUE(PixelIs(f, OX(250), OY(1600), Color(1, 0, 0), 6));
+  EXPECT_TRUE(PixelIs(f, OX(600), OY(1680), Color(0, 0, 1), 40) || PixelIs(f, OX(600), OY(1680), Color(1, 0, 0), 40));
+  EXPECT_TRUE(PixelIs(f, OX(600 - 130), OY(1600 + 130), kBg));  // diamond corner region
+  EXPECT_TRUE(PixelIs(f, OX(300), OY(900), Color(0, 1, 0)));
+  EXPECT_TRUE(PixelIs(f, OX(300 + 90), OY(900 + 90), Color(0, 1, 0)));  // sheared top
+  EXPECT_TRUE(PixelIs(f, OX(300 - 90), OY(900 + 90), kBg));
+  EXPECT_EQ(r.lastFrameStats().rotated, 1);
+  EXPECT_EQ(r.lastFrameStats().geometry, 1);
+}
+
+TEST_F(OffscreenTest, TriangleMeshesThatAreRectanglesTakeTheQuadPath) {
+  auto tex = test::MakeTexture(8, 8, [](int, int) { return Color(1, 1, 0); });
+  Color w = Color::White();
+  // Two rectangles (e.g. a tiled image) as one mesh, and a fan that is not one.
+  Vertex rects[8] = {{{100, 100}, {0, 1}, w}, {{100, 300}, {0, 0}, w}, {{300, 300}, {1, 0}, w},
+                     {{300, 100}, {1, 1}, w}, {{400, 100}, {0, 1}, w}, {{400, 300}, {0, 0}, w},
+                     {{600, 300}, {1, 0}, w}, {{600, 100}, {1, 1}, w}};
+  int ri[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+  Vertex fan[4] = {{{800, 1000}, {0.5f, 0.5f}, w}, {{900, 1000}, {1, 0.5f}, w}, {{800, 1100}, {0.5f, 0}, w},
+                   {{700, 1000}, {0, 0.5f}, w}};
+  int fi[6] = {0, 1, 2, 0, 2, 3};
+  r.BeginFrame(kBg);
+  r.DrawTriangles(tex.get(), rects, 8, ri, 12, none);
+  r.DrawTriangles(tex.get(), fan, 4, fi, 6, none);
+  int bad[3] = {0, 1, 9};  // out of range: refused
+  log::ScopedCapture cap;
+  r.DrawTriangles(tex.get(), fan, 4, bad, 3, none);
+  r.EndFrame();
+  Image f = Frame();
+  EXPECT_TRUE(PixelIs(f, OX(200), OY(200), Color(1, 1, 0)));
+  EXPECT_TRUE(PixelIs(f, OX(500), OY(200), Color(1, 1, 0)));
+  EXPECT_TRUE(PixelIs(f, OX(350), OY(200), kBg));
+  EXPECT_TRUE(PixelIs(f, OX(800), OY(1030), Color(1, 1, 0)));
+  EXPECT_TRUE(PixelIs(f, OX(800), OY(970), kBg));  // below the fan
+  EXPECT_EQ(r.lastFrameStats().copies, 2);
+  EXPECT_EQ(r.lastFrameStats().geometry, 1);
+  EXPECT_TRUE(cap->Contains("out of range"));
+}
+
+TEST_F(OffscreenTest, OtherAspectOutputsAreLetterboxedAndBarsStayClean) {
+  OffscreenRenderer wide(800, 960);
+  wide.BeginFrame(kBg);
+  wide.DrawQuad(nullptr, {}, Quad({-500, -500, 3000, 3000}).p, kRed, none);
+  wide.EndFrame();
+  auto f = wide.ReadOutput();
+  ASSERT_TRUE(f);
+  EXPECT_FLOAT_EQ(wide.pixelScale(), 0.5f);
+  EXPECT_TRUE(PixelIs(*f, 400, 480, kRed));
+  EXPECT_TRUE(PixelIs(*f, 10, 480, wide.barColor));
+  EXPECT_TRUE(PixelIs(*f, 790, 480, wide.barColor));
+  EXPECT_TRUE(PixelIs(*f, 131, 480, kRed));
+  EXPECT_TRUE(PixelIs(*f, 129, 480, wide.barColor));
+}
+
+}  // namespace
+}  // namespace tt

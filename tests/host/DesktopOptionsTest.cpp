@@ -1,0 +1,48 @@
+#include "host/DesktopOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace tt {
+namespace {
+
+TEST(DesktopOptions, ParsesEveryOption) {
+  std::string err;
+  auto o = DesktopOptions::Parse({"--headless", "--autoplay", "--shots", "/tmp/s", "--data-dir", "/tmp/d", "--seed",
+                                  "42", "--level", "3-12", "--levels", "5", "--demo", "widgets"},
+                                 err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_TRUE(o->headless);
+  EXPECT_TRUE(o->autoplay);
+  EXPECT_EQ(o->shotsDir, "/tmp/s");
+  EXPECT_EQ(o->dataDir, "/tmp/d");
+  EXPECT_EQ(o->seed, 42u);
+  EXPECT_EQ(o->chapter, 3);
+  EXPECT_EQ(o->level, 12);
+  EXPECT_EQ(o->maxLevels, 5);
+  EXPECT_EQ(o->demo, "widgets");
+}
+
+TEST(DesktopOptions, RefusesBadArgumentsWithOneClearLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--level", "3"}, "--level takes CHAPTER-LEVEL, like 1-3, not '3'"},
+      {{"--level", "0-2"}, "--level takes CHAPTER-LEVEL, like 1-3, not '0-2'"},
+      {{"--level", "a-b"}, "--level takes CHAPTER-LEVEL, like 1-3, not 'a-b'"},
+      {{"--seed", "-4"}, "--seed takes a whole number, not '-4'"},
+      {{"--seed", "12x"}, "--seed takes a whole number, not '12x'"},
+      {{"--shots"}, "--shots needs a value"},
+      {{"--shots", "--headless"}, "--shots needs a value"},
+      {{"--levels", "0"}, "--levels takes a positive whole number, not '0'"},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    EXPECT_FALSE(DesktopOptions::Parse(c.args, err)) << c.args[0];
+    EXPECT_EQ(err, c.message);
+  }
+}
+
+}  // namespace
+}  // namespace tt

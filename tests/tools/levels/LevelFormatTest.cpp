@@ -1,0 +1,162 @@
+#include "tools/levels/LevelFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace tt::levels {
+namespace {
+
+bool HasFault(const LoadResult& r, Fault f) {
+  return std::any_of(r.problems.begin(), r.problems.end(), [&](const Problem& p) { return p.fault == f; });
+}
+
+TEST(LevelFormat, GoodLevelLoadsWithItsPositions) {
+  LoadResult r = ParseLevel(R"({ "MaxLevelTime": 180, "Types": [6, 3], "Count": 9,
+    "Positions": ["0,0|2,0|4,0|0,2|2,2|4,2|", "1,1|3,1|", "2,2"] })");
+  ASSERT_TRUE(r.ok()) << r.problems.front().Line();
+  EXPECT_EQ(r.asset.MaxLevelTime, 180);
+  EXPECT_EQ(r.asset.Count, 9);
+  ASSERT_EQ(r.asset.layers.size(), 3u);
+  EXPECT_EQ(r.asset.layers[0].size(), 6u);
+  EXPECT_EQ(r.asset.layers[1][1], (GridPos{3, 1}));
+  EXPECT_EQ(r.asset.layers[2][0], (GridPos{2, 2}));
+}
+
+TEST(LevelFormat, PositionStringsSkipEmptyItemsAndRejectNonWholeNumbers) {
+  struct Case {
+    const char* text;
+    bool ok;
+    size_t count;
+  };
+  const Case cases[] = {
+      {"0,0|2,0|4,0|", true, 3}, {"0,0||2,0", true, 2},  {"", true, 0},        {"|", true, 0},
+      {" 4 , 6 |", true, 1},     {"1.5,2|", false, 0},  {"1,2,3|", false, 0}, {"a,b", false, 0},
+      {"4|", false, 0},          {"4,|", false, 0},     {",4|", false, 0},    {"99999999999,1", false, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<GridPos> out;
+    std::string bad;
+    EXPECT_EQ(ParsePositions(c.text, out, &bad), c.ok) << '"' << c.text << '"';
+    if (c.ok) EXPECT_EQ(out.size(), c.count) << c.text;
+    else EXPECT_FALSE(bad.empty()) << c.text;
+  }
+}
+
+// Every fault the loader knows, each from a small broken asset, named in its message.
+TEST(LevelFormat, FaultsAreDetectedAndNamed) {
+  struct Case {
+    const char* what;
+    const char* json;
+    Fault fault;
+    const char* inMessage;
+  };
+  const Case cases[] = {
+      {"not JSON", R"({ "Count": 3, )", Fault::BadJson, "bad JSON"},
+      {"not an object", R"([1, 2, 3])", Fault::BadJson, "bad JSON"},
+      {"missing Count", R"({ "MaxLevelTime": 1, "Types": [3], "Positions": ["0,0|2,0|4,0"] })", Fault::BadField,
+       "Count"},
+      {"Types not an array", R"({ "MaxLevelTime": 1, "Types": 3, "Count": 3, "Positions": ["0,0|2,0|4,0"] })",
+       Fault::BadField, "Types"},
+      {"Types entry a string", R"({ "MaxLevelTime": 1, "Types": ["3"], "Count": 3, "Positions": ["0,0|2,0|4,0"] })",
+       Fault::BadField, "Types[0]"},
+      {"layer not a string", R"({ "MaxLevelTime": 1, "Types": [3], "Count": 3, "Positions": [7] })", Fault::BadField,
+       "Positions[0]"},
+      {"position with a fraction",
+       R"({ "MaxLevelTime": 1, "Types": [3], "Count": 3, "Positions": ["0,0|2.5,0|4,0"] })", Fault::BadPosition,
+       "2.5,0"},
+      {"position with one number", R"({ "MaxLevelTime": 1, "Types": [3], "Count": 3, "Positions": ["0,0|2|4,0"] })",
+       Fault::BadPosition, "layer 0"},
+      {"seven layers",
+       R"({ "MaxLevelTime": 1, "Types": [6, 3], "Count": 9, "Positions": ["0,0|4,0|8,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0"] })",
+       Fault::TooManyLayers, "7 layers"},
+      {"no tiles", R"({ "MaxLevelTime": 1, "Types": [], "Count": 0, "Positions": ["", ""] })", Fault::NoTiles,
+       "no tile"},
+      {"Count not the positions", R"({ "MaxLevelTime": 1, "Types": [6], "Count": 6, "Positions": ["0,0|2,0|4,0"] })",
+       Fault::CountMismatch, "3 positions"},
+      {"Types not adding up", R"({ "MaxLevelTime": 1, "Types": [3, 3], "Count": 3, "Positions": ["0,0|2,0|4,0"] })",
+       Fault::TypesSumMismatch, "add up to 6"},
+      {"Count not a multiple of 3",
+       R"({ "MaxLevelTime": 1, "Types": [4], "Count": 4, "Positions": ["0,0|2,0|4,0|6,0"] })",
+       Fault::CountNotMultipleOf3, "Count 4"},
+      {"kind count not a multiple of 3",
+       R"({ "MaxLevelTime": 1, "Types": [4, 2], "Count": 6, "Positions": ["0,0|2,0|4,0|6,0|8,0|10,0"] })",
+       Fault::TypeNotMultipleOf3, "Types[0] is 4"},
+      {"negative kind count",
+       R"({ "MaxLevelTime": 1, "Types": [9, -3], "Count": 6, "Positions": ["0,0|2,0|4,0|6,0|8,0|10,0"] })",
+       Fault::NegativeType, "Types[1] is -3"},
+      {"sixteen kinds",
+       R"({ "MaxLevelTime": 1, "Types": [3,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0], "Count": 3, "Positions": ["0,0|2,0|4,0"] })",
+       Fault::TooManyKinds, "16 kinds"},
+      {"same position twice", R"({ "MaxLevelTime": 1, "Types": [3], "Count": 3, "Positions": ["0,0|2,0|2,0"] })",
+       Fault::DuplicatePosition, "2,0 twice"},
+      {"overlapping neighbours", R"({ "MaxLevelTime": 1, "Types": [3], "Count": 3, "Positions": ["0,0|3,0|4,1"] })",
+       Fault::OverlappingTiles, "3,0 and 4,1"},
+      {"left of the grid", R"({ "MaxLevelTime": 1, "Types": [3], "Count": 3, "Positions": ["-2,0|2,0|4,0"] })",
+       Fault::OutOfGrid, "-2,0"},
+      {"below the grid", R"({ "MaxLevelTime": 1, "Types": [3], "Count": 3, "Positions": ["0,0|2,0|4,22"] })",
+       Fault::OutOfGrid, "4,22"},
+      {"right of the grid", R"({ "MaxLevelTime": 1, "Types": [3], "Count": 3, "Positions": ["0,0|2,0|18,0"] })",
+       Fault::OutOfGrid, "18,0"},
+  };
+  for (const Case& c : cases) {
+    LoadResult r = ParseLevel(c.json);
+    EXPECT_FALSE(r.ok()) << c.what;
+    ASSERT_TRUE(HasFault(r, c.fault)) << c.what << ": expected " << FaultName(c.fault)
+                                      << (r.problems.empty() ? "" : ", got " + r.problems.front().Line());
+    auto it = std::find_if(r.problems.begin(), r.problems.end(), [&](const Problem& p) { return p.fault == c.fault; });
+    EXPECT_NE(it->Line().find(FaultName(c.fault)), std::string::npos) << c.what;
+    EXPECT_NE(it->Line().find(c.inMessage), std::string::npos) << c.what << ": " << it->Line();
+  }
+}
+
+TEST(LevelFormat, TouchingTilesAreNeighboursNotOverlaps) {
+  // Two units apart in x or y: edges touch, no area in common.
+  LoadResult r = ParseLevel(
+      R"({ "MaxLevelTime": 1, "Types": [6], "Count": 6, "Positions": ["0,0|2,0|0,2|2,2|4,1|1,4"] })");
+  EXPECT_TRUE(r.ok()) << (r.problems.empty() ? "" : r.problems.front().Line());
+  EXPECT_TRUE(Overlaps({0, 0}, {1, 1}));
+  EXPECT_TRUE(Overlaps({4, 4}, {3, 5}));
+  EXPECT_FALSE(Overlaps({0, 0}, {2, 1}));
+  EXPECT_FALSE(Overlaps({0, 0}, {1, 2}));
+}
+
+TEST(LevelFormat, ZeroKindCountsFromTheEditorAreAccepted) {
+  // DivideGroupsPre3(9, 4) gives 3, 3, 3, 0: a kind with no tiles is odd but harmless.
+  LoadResult r = ParseLevel(
+      R"({ "MaxLevelTime": 1, "Types": [3, 3, 3, 0], "Count": 9, "Positions": ["0,0|2,0|4,0|6,0|8,0|10,0|12,0|14,0|16,0"] })");
+  EXPECT_TRUE(r.ok());
+}
+
+TEST(LevelFormat, MissingFileIsAFault) {
+  LoadResult r = LoadLevelFile("/nonexistent/Chapter_1/Level_1.json");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.problems.front().fault, Fault::NoFile);
+}
+
+TEST(LevelFormat, WrittenLevelReadsBackTheSame) {
+  LevelAsset a = MakeLevel({{{0, 0}, {2, 0}, {4, 0}, {0, 2}, {2, 2}, {4, 2}}, {{1, 1}, {3, 1}, {2, 3}}}, 2, 150);
+  EXPECT_EQ(a.Types, (std::vector<int>{6, 3}));
+  EXPECT_EQ(a.Positions[1], "1,1|3,1|2,3|");
+  LoadResult r = ParseLevel(LevelToJson(a));
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.asset.MaxLevelTime, 150);
+  EXPECT_EQ(r.asset.Types, a.Types);
+  EXPECT_EQ(r.asset.Positions, a.Positions);
+  EXPECT_EQ(r.asset.layers, a.layers);
+}
+
+TEST(LevelFormat, ChapterAndLevelComeFromThePath) {
+  int c = 0, l = 0;
+  EXPECT_TRUE(ChapterLevelFromPath("assets/Levels/Chapter_3/Level_12.json", c, l));
+  EXPECT_EQ(c, 3);
+  EXPECT_EQ(l, 12);
+  EXPECT_FALSE(ChapterLevelFromPath("assets/Levels/Chapter_3/Level_x.json", c, l));
+  EXPECT_FALSE(ChapterLevelFromPath("level.json", c, l));
+  EXPECT_EQ(LevelFilePath("L", 2, 7), "L/Chapter_2/Level_7.json");
+}
+
+}  // namespace
+}  // namespace tt::levels

@@ -1,0 +1,289 @@
+#include "tools/levels/Analyse.h"
+
+#include "tools/levels/Board.h"
+#include "tools/levels/Deal.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+namespace tt::levels {
+
+namespace {
+
+struct DealResult {
+  Verdict verdict = Verdict::Unknown;
+  double seconds = 0;
+  uint64_t nodes = 0;
+  bool won[3][2] = {};
+};
+
+struct Task {
+  int layout;
+  int deal;
+};
+
+std::string Fixed(double v, int digits = 2) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+  return buf;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+}  // namespace
+
+std::vector<LayoutReport> Analyse(const std::vector<LayoutInput>& layouts, const AnalyseOptions& opt) {
+  std::vector<LayoutReport> reports(layouts.size());
+  std::vector<Board> boards(layouts.size());
+  std::vector<std::vector<std::vector<int>>> deals(layouts.size());
+  std::vector<Task> tasks;
+  int dealCount = std::max(0, opt.deals);
+
+  // Deal on this thread: the game's generator is one global sequence.
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    const LayoutInput& in = layouts[i];
+    LayoutReport& r = reports[i];
+    r.name = in.name;
+    r.chapter = in.chapter;
+    r.level = in.number;
+    r.tiles = in.level.TileCount();
+    r.layers = static_cast<int>(in.level.layers.size());
+    r.kinds = in.level.KindCount();
+    r.deals = dealCount;
+    auto problems = ValidateLevel(in.level);
+    if (!problems.empty()) {
+      r.error = problems.front().Line();
+      r.deals = 0;
+      continue;
+    }
+    std::string err;
+    if (!BuildBoard(in.level, boards[i], &err)) {
+      r.error = err;
+      r.deals = 0;
+      continue;
+    }
+    for (int d = 0; d < dealCount; ++d) {
+      deals[i].push_back(DealWithSeed(in.level.Types, in.chapter, in.number, opt.firstSeed + static_cast<uint64_t>(d),
+                                      opt.guideMayShow));
+      tasks.push_back({static_cast<int>(i), d});
+    }
+  }
+
+  std::vector<std::vector<DealResult>> results(layouts.size());
+  for (size_t i = 0; i < layouts.size(); ++i) results[i].resize(deals[i].size());
+
+  int threads = opt.threads;
+  if (threads <= 0) threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+  threads = std::min<int>(threads, std::max<size_t>(1, tasks.size()));
+  std::atomic<size_t> next{0};
+
+  auto worker = [&]() {
+    SolverOptions so;
+    so.memoLog2Buckets = opt.memoLog2Buckets;
+    std::unique_ptr<Solver> solver;
+    std::unique_ptr<BotPlayer> player;
+    int current = -1;
+    for (;;) {
+      size_t ti = next.fetch_add(1);
+      if (ti >= tasks.size()) break;
+      const Task& t = tasks[ti];
+      const Board& board = boards[static_cast<size_t>(t.layout)];
+      if (t.layout != current) {
+        if (!solver) solver = std::make_unique<Solver>(board, so);
+        else solver->SetBoard(board);
+        player = std::make_unique<BotPlayer>(board);
+        current = t.layout;
+      }
+      const auto& kinds = deals[static_cast<size_t>(t.layout)][static_cast<size_t>(t.deal)];
+      DealResult& dr = results[static_cast<size_t>(t.layout)][static_cast<size_t>(t.deal)];
+      SolveResult sr = solver->Solve(kinds, opt.limits);
+      dr.verdict = sr.verdict;
+      dr.seconds = sr.seconds;
+      dr.nodes = sr.nodes;
+      if (opt.bots) {
+        uint64_t seed = opt.firstSeed + static_cast<uint64_t>(t.deal);
+        for (int b = 0; b < 3; ++b) {
+          dr.won[b][0] = player->Play(static_cast<BotKind>(b), kinds, ToolCounts{}, seed).won;
+          dr.won[b][1] = player->Play(static_cast<BotKind>(b), kinds, opt.tools, seed).won;
+        }
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int i = 1; i < threads; ++i) pool.emplace_back(worker);
+  worker();
+  for (auto& th : pool) th.join();
+
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    LayoutReport& r = reports[i];
+    if (!r.error.empty()) continue;
+    std::vector<double> secs;
+    int wins[3][2] = {};
+    for (const DealResult& dr : results[i]) {
+      if (dr.verdict == Verdict::Solved) ++r.solved;
+      else if (dr.verdict == Verdict::Impossible) ++r.impossible;
+      else ++r.unknown;
+      if (dr.verdict != Verdict::Unknown && dr.seconds <= 1.0) ++r.within1s;
+      secs.push_back(dr.seconds);
+      r.nodes += dr.nodes;
+      r.solveSeconds += dr.seconds;
+      for (int b = 0; b < 3; ++b)
+        for (int w = 0; w < 2; ++w) wins[b][w] += dr.won[b][w] ? 1 : 0;
+    }
+    r.solveP50 = Percentile(secs, 0.5);
+    r.solveP99 = Percentile(secs, 0.99);
+    r.solveMax = secs.empty() ? 0 : *std::max_element(secs.begin(), secs.end());
+    if (opt.bots && r.deals > 0)
+      for (int b = 0; b < 3; ++b) {
+        r.bots[b].noTools = static_cast<double>(wins[b][0]) / r.deals;
+        r.bots[b].tools = static_cast<double>(wins[b][1]) / r.deals;
+      }
+  }
+  return reports;
+}
+
+std::string ReportLine(const LayoutReport& r) {
+  std::string s = r.name + ": ";
+  if (!r.error.empty()) return s + "error: " + r.error;
+  s += std::to_string(r.tiles) + " tiles, " + std::to_string(r.layers) + " layers, " + std::to_string(r.kinds) +
+       " kinds; " + std::to_string(r.deals) + " deals: winnable " + Fixed(r.Winnable()) + ", impossible " +
+       Fixed(r.Impossible()) + ", unknown " + Fixed(r.Unknown()) + "; bots without/with tools: ";
+  for (int b = 0; b < 3; ++b)
+    s += std::string(b ? ", " : "") + BotName(static_cast<BotKind>(b)) + " " + Fixed(r.bots[b].noTools) + "/" +
+         Fixed(r.bots[b].tools);
+  s += "; solve p99 " + Fixed(r.solveP99 * 1000, 1) + " ms";
+  return s;
+}
+
+std::string ReportJson(const std::vector<LayoutReport>& reports) {
+  nlohmann::ordered_json arr = nlohmann::ordered_json::array();
+  for (const LayoutReport& r : reports) {
+    nlohmann::ordered_json j;
+    j["name"] = r.name;
+    if (r.chapter > 0) {
+      j["chapter"] = r.chapter;
+      j["level"] = r.level;
+    }
+    if (!r.error.empty()) {
+      j["error"] = r.error;
+      arr.push_back(j);
+      continue;
+    }
+    j["tiles"] = r.tiles;
+    j["layers"] = r.layers;
+    j["kinds"] = r.kinds;
+    j["deals"] = r.deals;
+    j["winnable"] = r.Winnable();
+    j["impossible"] = r.Impossible();
+    j["unknown"] = r.Unknown();
+    for (int b = 0; b < 3; ++b) {
+      j[std::string(BotName(static_cast<BotKind>(b)))] = r.bots[b].noTools;
+      j[std::string(BotName(static_cast<BotKind>(b))) + "_tools"] = r.bots[b].tools;
+    }
+    j["solve_p50_ms"] = r.solveP50 * 1000;
+    j["solve_p99_ms"] = r.solveP99 * 1000;
+    j["solve_max_ms"] = r.solveMax * 1000;
+    j["verdict_within_1s"] = r.deals ? static_cast<double>(r.within1s) / r.deals : 0.0;
+    j["nodes"] = r.nodes;
+    arr.push_back(j);
+  }
+  return arr.dump(2) + "\n";
+}
+
+std::string ReportMarkdownHeader() {
+  return "| Level | Tiles | Layers | Kinds | Winnable | Impossible | Unknown | Random | Greedy | Lookahead | "
+         "Random+T | Greedy+T | Lookahead+T | Solve p99 ms |\n"
+         "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+}
+
+std::string ReportMarkdownRow(const LayoutReport& r) {
+  std::string label = r.chapter > 0 ? std::to_string(r.chapter) + "-" + std::to_string(r.level) : r.name;
+  if (!r.error.empty()) return "| " + label + " | error: " + r.error + " |\n";
+  std::string s = "| " + label + " | " + std::to_string(r.tiles) + " | " + std::to_string(r.layers) + " | " +
+                  std::to_string(r.kinds) + " | " + Fixed(r.Winnable()) + " | " + Fixed(r.Impossible()) + " | " +
+                  Fixed(r.Unknown()) + " | ";
+  for (int b = 0; b < 3; ++b) s += Fixed(r.bots[b].noTools) + " | ";
+  for (int b = 0; b < 3; ++b) s += Fixed(r.bots[b].tools) + " | ";
+  s += Fixed(r.solveP99 * 1000, 1) + " |\n";
+  return s;
+}
+
+}  // namespace tt::levels
+
+namespace tt::levels {
+
+std::string ReportDocument(const std::vector<LayoutReport>& reports, const AnalyseOptions& opt) {
+  std::string s;
+  s += "# Levels\n\n";
+  s += "Each file `Chapter_C/Level_L.json` is the level asset the game loads as \"Levels/Chapter_C/Level_L\": "
+       "four fields, `MaxLevelTime` (kept for the editor; play runs on the game's own clock), `Types` (tiles per "
+       "kind, each a multiple of 3), `Count` (all tiles) and `Positions` (one string per layer, bottom first, "
+       "of `x,y|` grid positions in half-tile units). The kinds are dealt at random every time a level loads, "
+       "so a layout is judged over many deals.\n\n";
+  s += "## Adding or changing a level\n\n";
+  s += "1. Build the layout in the level editor (`tiletrio-editor`) and save it as `Chapter_C/Level_L`, or write "
+       "the JSON by hand, or let the generator make a chapter: "
+       "`tiletrio-levels generate --chapter C --levels N --out assets/Levels` (it keeps only layouts whose "
+       "analysis matches the chapter's difficulty curve).\n";
+  s += "2. Check it: `tiletrio-levels validate assets/Levels` (one line per fault, non-zero exit on any) and "
+       "`tiletrio-levels analyse assets/Levels/Chapter_C/Level_L.json --deals 200`.\n";
+  s += "3. Keep every level winnable in most deals: at least 60 % of deals proven winnable (95 % in chapter 1).\n";
+  s += "4. Regenerate this file: `tiletrio-levels report --levels assets/Levels --out assets/Levels/README.md`.\n";
+  s += "5. A new chapter or a changed number of levels per chapter also changes the level counts of the global "
+       "configuration (`GlobalCfg.levels`).\n\n";
+  s += "## How the table is made\n\n";
+  s += "Each level is dealt " + std::to_string(opt.deals) + " times, deal i with the game's generator seeded " +
+       std::to_string(opt.firstSeed) + " + i (what the game deals after `--seed` with that number; chapter 1 "
+       "level 1 with its tutorial arrangement). For each deal the exact solver (no tools) answers winnable, "
+       "impossible, or unknown within " + std::to_string(opt.limits.maxNodes) + " search nodes, and three bots "
+       "play it: random (uniform over the uncovered tiles), greedy (complete a triple, else make a pair, else "
+       "uncover most) and lookahead (greedy order, each of its best candidates tried with a greedy playout to "
+       "the end). Columns marked +T give the bots one Undo, one Reset and one Match, used when their next tap "
+       "would lose. Rates are shares of the deals.\n\n";
+
+  // Summary per chapter.
+  std::map<int, std::vector<const LayoutReport*>> byChapter;
+  for (const LayoutReport& r : reports) byChapter[r.chapter].push_back(&r);
+  s += "## Summary\n\n";
+  s += "| Chapter | Levels | Tiles | Layers | Kinds | Min winnable | Mean winnable | Mean greedy | Mean lookahead | "
+       "Verdict within 1 s |\n|---:|---:|---|---|---|---:|---:|---:|---:|---:|\n";
+  for (const auto& [c, list] : byChapter) {
+    int tmin = 1 << 30, tmax = 0, lmin = 99, lmax = 0, kmin = 99, kmax = 0;
+    double wmin = 1, wsum = 0, gsum = 0, lsum = 0;
+    long within = 0, deals = 0;
+    for (const LayoutReport* r : list) {
+      tmin = std::min(tmin, r->tiles), tmax = std::max(tmax, r->tiles);
+      lmin = std::min(lmin, r->layers), lmax = std::max(lmax, r->layers);
+      kmin = std::min(kmin, r->kinds), kmax = std::max(kmax, r->kinds);
+      wmin = std::min(wmin, r->Winnable());
+      wsum += r->Winnable();
+      gsum += r->bots[1].noTools;
+      lsum += r->bots[2].noTools;
+      within += r->within1s;
+      deals += r->deals;
+    }
+    double n = static_cast<double>(list.size());
+    s += "| " + std::to_string(c) + " | " + std::to_string(list.size()) + " | " + std::to_string(tmin) + "–" +
+         std::to_string(tmax) + " | " + std::to_string(lmin) + "–" + std::to_string(lmax) + " | " +
+         std::to_string(kmin) + "–" + std::to_string(kmax) + " | " + Fixed(wmin) + " | " + Fixed(wsum / n) + " | " +
+         Fixed(gsum / n) + " | " + Fixed(lsum / n) + " | " +
+         Fixed(deals ? 100.0 * static_cast<double>(within) / static_cast<double>(deals) : 0, 1) + " % |\n";
+  }
+  s += "\n## Every level\n\n";
+  s += ReportMarkdownHeader();
+  for (const LayoutReport& r : reports) s += ReportMarkdownRow(r);
+  return s;
+}
+
+}  // namespace tt::levels

@@ -1,0 +1,66 @@
+#pragma once
+// Judging a layout over many deals: how often a deal can be cleared at all (exact solver)
+// and how often bots of three skills clear it, without tools and with one of each tool.
+#include "tools/levels/LevelFormat.h"
+#include "tools/levels/Play.h"
+#include "tools/levels/Solver.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tt::levels {
+
+struct AnalyseOptions {
+  int deals = 100;
+  uint64_t firstSeed = 1;  // deal i is the game's deal after --seed firstSeed + i
+  SolveLimits limits{20'000'000, 0};
+  bool bots = true;
+  ToolCounts tools = ToolCounts::Default();
+  int threads = 0;  // 0: as many as the machine has, at most 8
+  bool guideMayShow = true;  // the tutorial arrangement of chapter 1 level 1
+  int memoLog2Buckets = 18;
+};
+
+struct LayoutInput {
+  std::string name;  // shown in the report (the path)
+  LevelAsset level;
+  int chapter = 0, number = 0;  // 0: not a shipped level (no tutorial arrangement)
+};
+
+struct BotRates {
+  double noTools = 0;
+  double tools = 0;
+};
+
+struct LayoutReport {
+  std::string name;
+  int chapter = 0, level = 0;
+  int tiles = 0, layers = 0, kinds = 0;
+  int deals = 0;
+  int solved = 0, impossible = 0, unknown = 0;
+  BotRates bots[3];  // by BotKind
+  double solveP50 = 0, solveP99 = 0, solveMax = 0;  // seconds per deal
+  uint64_t nodes = 0;
+  double solveSeconds = 0;  // sum over deals
+  int within1s = 0;         // deals with a verdict found within one second
+  std::string error;        // the layout could not be analysed
+
+  double Winnable() const { return deals ? static_cast<double>(solved) / deals : 0; }
+  double Impossible() const { return deals ? static_cast<double>(impossible) / deals : 0; }
+  double Unknown() const { return deals ? static_cast<double>(unknown) / deals : 0; }
+};
+
+// All layouts' deals are spread over the worker threads; results do not depend on the thread
+// count when the solver runs on a node budget.
+std::vector<LayoutReport> Analyse(const std::vector<LayoutInput>& layouts, const AnalyseOptions& options);
+
+std::string ReportLine(const LayoutReport& r);
+std::string ReportJson(const std::vector<LayoutReport>& reports);  // an array of objects
+std::string ReportMarkdownRow(const LayoutReport& r);
+std::string ReportMarkdownHeader();
+// The whole assets/Levels/README.md: how levels work, how to add one, the summary per
+// chapter and the table of every level.
+std::string ReportDocument(const std::vector<LayoutReport>& reports, const AnalyseOptions& options);
+
+}  // namespace tt::levels

@@ -1,0 +1,267 @@
+#include "tools/levels/LevelFormat.h"
+
+#include "tools/levels/Deal.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace tt::levels {
+
+int LevelAsset::TileCount() const {
+  int n = 0;
+  for (const auto& l : layers) n += static_cast<int>(l.size());
+  return n;
+}
+
+const char* FaultName(Fault f) {
+  switch (f) {
+    case Fault::NoFile: return "no file";
+    case Fault::BadJson: return "bad JSON";
+    case Fault::BadField: return "bad field";
+    case Fault::BadPosition: return "bad position";
+    case Fault::TooManyLayers: return "too many layers";
+    case Fault::NoTiles: return "no tiles";
+    case Fault::CountMismatch: return "count mismatch";
+    case Fault::TypesSumMismatch: return "kind counts mismatch";
+    case Fault::CountNotMultipleOf3: return "count not a multiple of 3";
+    case Fault::TypeNotMultipleOf3: return "kind count not a multiple of 3";
+    case Fault::NegativeType: return "negative kind count";
+    case Fault::TooManyKinds: return "too many kinds";
+    case Fault::DuplicatePosition: return "duplicated position";
+    case Fault::OverlappingTiles: return "overlapping tiles";
+    case Fault::OutOfGrid: return "out of grid";
+  }
+  return "?";
+}
+
+std::string Problem::Line() const { return std::string(FaultName(fault)) + ": " + detail; }
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool ParseWhole(std::string_view s, int& out) {
+  s = Trim(s);
+  if (s.empty()) return false;
+  const char* b = s.data();
+  const char* e = s.data() + s.size();
+  if (*b == '+') ++b;  // int.Parse accepts a leading sign
+  auto [p, ec] = std::from_chars(b, e, out);
+  return ec == std::errc() && p == e;
+}
+
+std::string Pos(GridPos p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+}  // namespace
+
+bool ParsePositions(std::string_view text, std::vector<GridPos>& out, std::string* badItem) {
+  out.clear();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t bar = text.find('|', start);
+    if (bar == std::string_view::npos) bar = text.size();
+    std::string_view item = text.substr(start, bar - start);
+    start = bar + 1;
+    if (Trim(item).empty()) continue;
+    size_t comma = item.find(',');
+    GridPos p;
+    if (comma == std::string_view::npos || item.find(',', comma + 1) != std::string_view::npos ||
+        !ParseWhole(item.substr(0, comma), p.x) || !ParseWhole(item.substr(comma + 1), p.y)) {
+      if (badItem) *badItem = std::string(item);
+      return false;
+    }
+    out.push_back(p);
+  }
+  return true;
+}
+
+std::string FormatPositions(const std::vector<GridPos>& layer) {
+  std::string s;
+  for (GridPos p : layer) s += Pos(p) + "|";
+  return s;
+}
+
+std::vector<Problem> ValidateLevel(const LevelAsset& level) {
+  std::vector<Problem> out;
+  auto add = [&](Fault f, std::string d) { out.push_back({f, std::move(d)}); };
+
+  int layerCount = static_cast<int>(level.layers.size());
+  if (layerCount > kMaxLayers)
+    add(Fault::TooManyLayers, std::to_string(layerCount) + " layers, at most " + std::to_string(kMaxLayers));
+
+  int tiles = level.TileCount();
+  if (tiles == 0) add(Fault::NoTiles, "the level has no tile positions");
+  if (level.Count != tiles)
+    add(Fault::CountMismatch,
+        "Count is " + std::to_string(level.Count) + " but the layers hold " + std::to_string(tiles) + " positions");
+  if (level.Count % 3 != 0) add(Fault::CountNotMultipleOf3, "Count " + std::to_string(level.Count));
+
+  long long sum = 0;
+  for (size_t i = 0; i < level.Types.size(); ++i) {
+    int t = level.Types[i];
+    sum += t;
+    if (t < 0)
+      add(Fault::NegativeType, "Types[" + std::to_string(i) + "] is " + std::to_string(t));
+    else if (t % 3 != 0)
+      add(Fault::TypeNotMultipleOf3, "Types[" + std::to_string(i) + "] is " + std::to_string(t));
+  }
+  if (sum != level.Count)
+    add(Fault::TypesSumMismatch,
+        "Types add up to " + std::to_string(sum) + " but Count is " + std::to_string(level.Count));
+  if (level.KindCount() > kMaxKinds)
+    add(Fault::TooManyKinds, std::to_string(level.KindCount()) + " kinds, at most " + std::to_string(kMaxKinds));
+
+  for (int l = 0; l < layerCount; ++l) {
+    const auto& layer = level.layers[l];
+    for (size_t i = 0; i < layer.size(); ++i) {
+      GridPos p = layer[i];
+      if (p.x < kMinGridX || p.x > kMaxGridX || p.y < kMinGridY || p.y > kMaxGridY)
+        add(Fault::OutOfGrid, "layer " + std::to_string(l) + " tile " + Pos(p) + " lies outside x " +
+                                  std::to_string(kMinGridX) + ".." + std::to_string(kMaxGridX) + ", y " +
+                                  std::to_string(kMinGridY) + ".." + std::to_string(kMaxGridY));
+      for (size_t j = 0; j < i; ++j) {
+        GridPos q = layer[j];
+        if (p == q)
+          add(Fault::DuplicatePosition, "layer " + std::to_string(l) + " holds " + Pos(p) + " twice");
+        else if (Overlaps(p, q))
+          add(Fault::OverlappingTiles, "layer " + std::to_string(l) + " tiles " + Pos(q) + " and " + Pos(p) +
+                                           " overlap");
+      }
+    }
+  }
+  return out;
+}
+
+LoadResult ParseLevel(std::string_view text) {
+  LoadResult r;
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded()) {
+    r.problems.push_back({Fault::BadJson, "the text is not valid JSON"});
+    return r;
+  }
+  if (!j.is_object()) {
+    r.problems.push_back({Fault::BadJson, "the top level is not an object"});
+    return r;
+  }
+  auto intField = [&](const char* name, int& out) {
+    auto it = j.find(name);
+    if (it == j.end() || !it->is_number_integer()) {
+      r.problems.push_back({Fault::BadField, std::string(name) + " is missing or not a whole number"});
+      return false;
+    }
+    out = it->get<int>();
+    return true;
+  };
+  bool fieldsOk = intField("MaxLevelTime", r.asset.MaxLevelTime);
+  fieldsOk = intField("Count", r.asset.Count) && fieldsOk;
+
+  auto types = j.find("Types");
+  if (types == j.end() || !types->is_array()) {
+    r.problems.push_back({Fault::BadField, "Types is missing or not an array"});
+    fieldsOk = false;
+  } else {
+    for (size_t i = 0; i < types->size(); ++i) {
+      const auto& v = (*types)[i];
+      if (!v.is_number_integer()) {
+        r.problems.push_back({Fault::BadField, "Types[" + std::to_string(i) + "] is not a whole number"});
+        fieldsOk = false;
+      } else {
+        r.asset.Types.push_back(v.get<int>());
+      }
+    }
+  }
+
+  auto positions = j.find("Positions");
+  if (positions == j.end() || !positions->is_array()) {
+    r.problems.push_back({Fault::BadField, "Positions is missing or not an array"});
+    fieldsOk = false;
+  } else {
+    for (size_t l = 0; l < positions->size(); ++l) {
+      const auto& v = (*positions)[l];
+      std::vector<GridPos> layer;
+      if (v.is_null()) {  // a null string is an empty layer
+        r.asset.Positions.emplace_back();
+      } else if (!v.is_string()) {
+        r.problems.push_back({Fault::BadField, "Positions[" + std::to_string(l) + "] is not a string"});
+        fieldsOk = false;
+        r.asset.Positions.emplace_back();
+      } else {
+        r.asset.Positions.push_back(v.get<std::string>());
+        std::string bad;
+        if (!ParsePositions(r.asset.Positions.back(), layer, &bad)) {
+          r.problems.push_back({Fault::BadPosition, "layer " + std::to_string(l) + " item \"" + bad +
+                                                        "\" is not two whole numbers x,y"});
+          fieldsOk = false;
+        }
+      }
+      r.asset.layers.push_back(std::move(layer));
+    }
+  }
+  if (!fieldsOk) return r;  // the remaining checks would only repeat the broken field
+  auto more = ValidateLevel(r.asset);
+  r.problems.insert(r.problems.end(), more.begin(), more.end());
+  return r;
+}
+
+LoadResult LoadLevelFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    LoadResult r;
+    r.problems.push_back({Fault::NoFile, "cannot open " + path});
+    return r;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ParseLevel(ss.str());
+}
+
+std::string LevelToJson(const LevelAsset& level) {
+  // Fixed key order and one line per field keeps diffs of shipped levels readable.
+  std::string s = "{\n";
+  s += "  \"MaxLevelTime\": " + std::to_string(level.MaxLevelTime) + ",\n";
+  s += "  \"Types\": [";
+  for (size_t i = 0; i < level.Types.size(); ++i) s += (i ? ", " : "") + std::to_string(level.Types[i]);
+  s += "],\n";
+  s += "  \"Count\": " + std::to_string(level.Count) + ",\n";
+  s += "  \"Positions\": [";
+  for (size_t l = 0; l < level.Positions.size(); ++l)
+    s += std::string(l ? ",\n    " : "\n    ") + nlohmann::json(level.Positions[l]).dump();
+  s += level.Positions.empty() ? "]\n" : "\n  ]\n";
+  s += "}\n";
+  return s;
+}
+
+LevelAsset MakeLevel(const std::vector<std::vector<GridPos>>& layers, int kinds, int maxLevelTime) {
+  LevelAsset a;
+  a.layers = layers;
+  for (const auto& l : layers) a.Positions.push_back(FormatPositions(l));
+  a.Count = a.TileCount();
+  a.Types = DivideGroupsPre3(a.Count, kinds);
+  a.MaxLevelTime = maxLevelTime;
+  return a;
+}
+
+std::string LevelFilePath(const std::string& levelsDir, int chapter, int level) {
+  return levelsDir + "/Chapter_" + std::to_string(chapter) + "/Level_" + std::to_string(level) + ".json";
+}
+
+bool ChapterLevelFromPath(const std::string& path, int& chapter, int& level) {
+  static const std::regex re(R"(Chapter_(\d+)[/\\]Level_(\d+)\.json$)");
+  std::smatch m;
+  if (!std::regex_search(path, m, re)) return false;
+  int c = 0, l = 0;
+  return ParseWhole(m[1].str(), c) && ParseWhole(m[2].str(), l) && (chapter = c, level = l, true);
+}
+
+}  // namespace tt::levels

@@ -1,0 +1,461 @@
+#include "tools/levels/Solver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include <sys/mman.h>
+
+namespace tt::levels {
+
+const char* VerdictName(Verdict v) {
+  switch (v) {
+    case Verdict::Solved: return "solved";
+    case Verdict::Impossible: return "impossible";
+    case Verdict::Unknown: return "unknown";
+  }
+  return "?";
+}
+
+namespace {
+
+constexpr int kWords = kMaxTiles / 64;
+constexpr int kMaxKindsSolver = 64;
+
+struct Key {
+  uint64_t w[kWords];
+};
+
+inline uint64_t SplitMix(uint64_t& x) {
+  uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+// Failed states. Each bucket is one cache line with two exact keys; a full bucket gives up
+// the entry whose subtree was cheaper to search. Losing an entry only costs time, so the
+// table never grows. Entries carry the search's generation, so a new search clears in O(1).
+class FailMemo {
+ public:
+  explicit FailMemo(int log2Buckets) {
+    if (log2Buckets < 4) log2Buckets = 4;
+    if (log2Buckets > 26) log2Buckets = 26;
+    count_ = size_t{1} << log2Buckets;
+    mask_ = count_ - 1;
+    // Huge pages where the system offers them: the probes are random, so TLB misses would
+    // otherwise dominate.
+    size_t bytes = count_ * sizeof(Bucket);
+    size_t align = bytes >= (size_t{2} << 20) ? (size_t{2} << 20) : 64;
+    buckets_ = static_cast<Bucket*>(std::aligned_alloc(align, bytes));
+#ifdef MADV_HUGEPAGE
+    if (align > 64) madvise(buckets_, bytes, MADV_HUGEPAGE);
+#endif
+    std::memset(static_cast<void*>(buckets_), 0, count_ * sizeof(Bucket));
+  }
+  ~FailMemo() { std::free(buckets_); }
+  FailMemo(const FailMemo&) = delete;
+  FailMemo& operator=(const FailMemo&) = delete;
+
+  void NewSearch() {
+    if (++gen_ == 0) {  // wrapped: really clear once every 4 billion searches
+      std::memset(static_cast<void*>(buckets_), 0, count_ * sizeof(Bucket));
+      gen_ = 1;
+    }
+  }
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&buckets_[hash & mask_]); }
+
+  bool Contains(const Key& k, uint64_t hash) const {
+    const Bucket& b = buckets_[hash & mask_];
+    for (int e = 0; e < 2; ++e)
+      if (b.gen[e] == gen_ && Same(b.key[e], k)) return true;
+    return false;
+  }
+  void Insert(const Key& k, uint64_t hash, uint64_t effort) {
+    Bucket& b = buckets_[hash & mask_];
+    uint32_t eff = effort > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(effort);
+    int slot;
+    if (b.gen[0] != gen_) slot = 0;
+    else if (b.gen[1] != gen_) slot = 1;
+    else slot = b.effort[0] <= b.effort[1] ? 0 : 1;
+    b.key[slot] = k;
+    b.effort[slot] = eff;
+    b.gen[slot] = gen_;
+  }
+
+ private:
+  struct alignas(64) Bucket {
+    Key key[2];
+    uint32_t effort[2];
+    uint32_t gen[2];
+  };
+  static_assert(sizeof(Bucket) == 64);
+  static bool Same(const Key& a, const Key& b) {
+    uint64_t d = 0;
+    for (int i = 0; i < kWords; ++i) d |= a.w[i] ^ b.w[i];
+    return d == 0;
+  }
+  Bucket* buckets_ = nullptr;
+  size_t count_ = 0, mask_ = 0;
+  uint32_t gen_ = 0;
+};
+
+}  // namespace
+
+struct Solver::Impl {
+  explicit Impl(const Board& b, SolverOptions o) : opt(o), memo(o.memoLog2Buckets) {
+    uint64_t seed = 0x7117E5u;
+    for (int i = 0; i < kMaxTiles; ++i) zob[i] = SplitMix(seed);
+    SetBoard(b);
+  }
+
+  void SetBoard(const Board& b) {
+    board = b;
+    n = board.size();
+    for (int i = 0; i < n; ++i) {
+      const BoardTile& t = board.tiles[static_cast<size_t>(i)];
+      nBelow[i] = t.nBelow;
+      nAbove[i] = t.nAbove;
+      for (int j = 0; j < t.nBelow; ++j) below[i][j] = t.below[j];
+    }
+  }
+
+  Board board;  // a copy: the caller's board may go away
+  SolverOptions opt;
+  FailMemo memo;
+  int n = 0;
+
+  // Fixed per layout.
+  uint64_t zob[kMaxTiles];
+  uint8_t nBelow[kMaxTiles], nAbove[kMaxTiles];
+  uint8_t below[kMaxTiles][kMaxNeighbours];
+
+  // Per deal.
+  uint8_t kind[kMaxTiles];
+  uint64_t kindMask[kMaxKindsSolver][kWords];
+  int kindCount = 0;
+
+  // Search state.
+  Key removed{};
+  uint64_t avail[kWords] = {};
+  uint64_t hash = 0;
+  int removedCount = 0;
+  uint8_t cover[kMaxTiles];
+  uint8_t tray[kMaxKindsSolver];
+  uint8_t boardLeft[kMaxKindsSolver];
+  uint8_t availCount[kMaxKindsSolver];
+  int trayTotal = 0;
+  uint64_t availKinds = 0;        // kinds with an uncovered tile
+  uint64_t trayOne = 0, trayTwo = 0;  // kinds with one, two in the tray
+
+  // Search bookkeeping.
+  uint64_t nodes = 0;
+  uint64_t nextCheck = 0;
+  uint64_t maxNodes = 0;
+  double maxSeconds = 0;
+  std::chrono::steady_clock::time_point start;
+  bool aborted = false;
+  uint8_t moveBuf[kMaxTiles + 1][kMaxTiles];
+  uint8_t path[kMaxTiles];
+
+  static void SetBit(uint64_t* w, int i) { w[i >> 6] |= uint64_t{1} << (i & 63); }
+  static void ClearBit(uint64_t* w, int i) { w[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
+  bool Removed(int i) const { return (removed.w[i >> 6] >> (i & 63)) & 1u; }
+
+  void Apply(int t) {
+    SetBit(removed.w, t);
+    ClearBit(avail, t);
+    hash ^= zob[t];
+    ++removedCount;
+    int k = kind[t];
+    uint64_t kb = uint64_t{1} << k;
+    --boardLeft[k];
+    if (--availCount[k] == 0) availKinds &= ~kb;
+    for (int j = 0; j < nBelow[t]; ++j) {
+      int b = below[t][j];
+      if (--cover[b] == 0) {
+        SetBit(avail, b);
+        if (availCount[kind[b]]++ == 0) availKinds |= uint64_t{1} << kind[b];
+      }
+    }
+    if (tray[k] == 2) {
+      tray[k] = 0;
+      trayTotal -= 2;
+      trayTwo &= ~kb;
+    } else if (tray[k] == 1) {
+      tray[k] = 2;
+      ++trayTotal;
+      trayOne &= ~kb;
+      trayTwo |= kb;
+    } else {
+      tray[k] = 1;
+      ++trayTotal;
+      trayOne |= kb;
+    }
+  }
+
+  void Undo(int t) {
+    int k = kind[t];
+    uint64_t kb = uint64_t{1} << k;
+    if (tray[k] == 0) {
+      tray[k] = 2;
+      trayTotal += 2;
+      trayTwo |= kb;
+    } else if (tray[k] == 2) {
+      tray[k] = 1;
+      --trayTotal;
+      trayTwo &= ~kb;
+      trayOne |= kb;
+    } else {
+      tray[k] = 0;
+      --trayTotal;
+      trayOne &= ~kb;
+    }
+    for (int j = 0; j < nBelow[t]; ++j) {
+      int b = below[t][j];
+      if (cover[b]++ == 0) {
+        ClearBit(avail, b);
+        if (--availCount[kind[b]] == 0) availKinds &= ~(uint64_t{1} << kind[b]);
+      }
+    }
+    if (availCount[k]++ == 0) availKinds |= kb;
+    ++boardLeft[k];
+    --removedCount;
+    hash ^= zob[t];
+    SetBit(avail, t);
+    ClearBit(removed.w, t);
+  }
+
+  bool OverBudget() {
+    if (maxNodes && nodes >= maxNodes) return true;
+    if (maxSeconds > 0) {
+      double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (s >= maxSeconds) return true;
+    }
+    return false;
+  }
+
+  // Remaining tiles directly below t, as a bit mask over its below list.
+  unsigned PresentBelowMask(int t) const {
+    unsigned m = 0;
+    for (int j = 0; j < nBelow[t]; ++j)
+      if (!Removed(below[t][j])) m |= 1u << j;
+    return m;
+  }
+
+  // Is every remaining tile below a (a's mask) also below b?
+  bool SubsetBelow(int a, unsigned ma, int b, unsigned mb) const {
+    for (int i = 0; i < nBelow[a]; ++i) {
+      if (!((ma >> i) & 1u)) continue;
+      int x = below[a][i];
+      bool found = false;
+      for (int j = 0; j < nBelow[b]; ++j)
+        if (((mb >> j) & 1u) && below[b][j] == x) found = true;
+      if (!found) return false;
+    }
+    return true;
+  }
+
+  // Appends the uncovered tiles of kind k that no other one of its kind dominates.
+  int AddKind(int k, uint8_t* out, int m) {
+    uint8_t list[kMaxTiles];
+    int c = 0;
+    for (int w = 0; w < kWords; ++w) {
+      uint64_t bits = avail[w] & kindMask[k][w];
+      while (bits) {
+        list[c++] = static_cast<uint8_t>((w << 6) | __builtin_ctzll(bits));
+        bits &= bits - 1;
+      }
+    }
+    if (c == 1 || !opt.dominance) {
+      for (int i = 0; i < c; ++i) out[m++] = list[i];
+      return m;
+    }
+    unsigned masks[kMaxTiles];
+    bool leafKept = false;
+    int kept = 0;
+    for (int i = 0; i < c; ++i) {
+      masks[i] = PresentBelowMask(list[i]);
+      if (masks[i] == 0) {
+        // Nothing left below: any other tile of the kind is at least as good.
+        if (leafKept) continue;
+        leafKept = true;
+      }
+      masks[kept] = masks[i];
+      list[kept++] = list[i];
+    }
+    if (leafKept && kept > 1) {
+      // The one leaf kept goes too when a tile with something below exists.
+      int w = 0;
+      for (int i = 0; i < kept; ++i)
+        if (masks[i] != 0) {
+          masks[w] = masks[i];
+          list[w++] = list[i];
+        }
+      kept = w;
+    }
+    for (int i = 0; i < kept; ++i) {
+      bool dominated = false;
+      for (int j = 0; j < kept && !dominated; ++j) {
+        if (j == i || !SubsetBelow(list[i], masks[i], list[j], masks[j])) continue;
+        // Equal sets: keep the earlier tile only.
+        if (j > i && SubsetBelow(list[j], masks[j], list[i], masks[i])) continue;
+        dominated = true;
+      }
+      if (!dominated) out[m++] = list[i];
+    }
+    return m;
+  }
+
+  int GenerateMoves(uint8_t* out) {
+    // Kinds with uncovered tiles, by what their tray count makes of a tap (bit masks).
+    uint64_t byCat[3] = {availKinds & trayTwo, availKinds & trayOne, availKinds & ~(trayOne | trayTwo)};
+    if (opt.forcedTriple && byCat[0]) {
+      // A kind with two in the tray whose remaining tiles are all uncovered: only those.
+      int forced = -1;
+      for (uint64_t bits = byCat[0]; bits; bits &= bits - 1) {
+        int k = __builtin_ctzll(bits);
+        if (availCount[k] == boardLeft[k] && (forced < 0 || availCount[k] < availCount[forced])) forced = k;
+      }
+      if (forced >= 0) return AddKind(forced, out, 0);
+    }
+    // Complete a triple, then make a pair, then start a kind; within each, what uncovers
+    // most first, then kinds that have company on the board.
+    int m = 0;
+    uint8_t keys[kMaxTiles];
+    int cats = trayTotal == 6 ? 1 : 3;  // with six in the tray only a triple does not lose
+    for (int cat = 0; cat < cats; ++cat) {
+      int start = m;
+      for (uint64_t bits = byCat[cat]; bits; bits &= bits - 1) {
+        int k = __builtin_ctzll(bits);
+        int from = m;
+        m = AddKind(k, out, m);
+        int company = availCount[k] - 1;
+        if (company > 3) company = 3;
+        for (int x = from; x < m; ++x) {
+          int t = out[x];
+          int freed = 0;
+          for (int j = 0; j < nBelow[t]; ++j) freed += cover[below[t][j]] == 1;
+          keys[x] = static_cast<uint8_t>(((7 - freed) << 2) | (3 - company));
+        }
+      }
+      for (int i = start + 1; i < m; ++i) {  // insertion sort: short lists, stable
+        uint8_t kk = keys[i], tt = out[i];
+        int j = i - 1;
+        while (j >= start && keys[j] > kk) {
+          keys[j + 1] = keys[j];
+          out[j + 1] = out[j];
+          --j;
+        }
+        keys[j + 1] = kk;
+        out[j + 1] = tt;
+      }
+    }
+    return m;
+  }
+
+  bool Dfs(int depth) {
+    if (removedCount == n) return true;
+    if (nodes >= nextCheck) {
+      nextCheck = nodes + 4096;
+      if (OverBudget()) {
+        aborted = true;
+        return false;
+      }
+    }
+    uint64_t entryNodes = nodes;
+    uint8_t* moves = moveBuf[depth];
+    int m = GenerateMoves(moves);
+    for (int i = 0; i < m; ++i) memo.Prefetch(hash ^ zob[moves[i]]);
+    for (int i = 0; i < m; ++i) {
+      int t = moves[i];
+      ++nodes;
+      SetBit(removed.w, t);
+      bool known = removedCount + 1 < n && memo.Contains(removed, hash ^ zob[t]);
+      ClearBit(removed.w, t);
+      if (known) continue;
+      Apply(t);
+      bool ok = Dfs(depth + 1);
+      Undo(t);
+      if (ok) {
+        path[depth] = static_cast<uint8_t>(t);
+        return true;
+      }
+      if (aborted) return false;
+    }
+    if (depth > 0) memo.Insert(removed, hash, nodes - entryNodes + 1);
+    return false;
+  }
+
+  SolveResult Run(const std::vector<int>& kinds, const SolveLimits& limits) {
+    SolveResult r;
+    auto t0 = std::chrono::steady_clock::now();
+    if (static_cast<int>(kinds.size()) != n) return r;
+    // Dense kind numbers in order of first appearance.
+    std::map<int, int> dense;
+    for (int i = 0; i < n; ++i) {
+      auto it = dense.find(kinds[static_cast<size_t>(i)]);
+      if (it == dense.end()) it = dense.emplace(kinds[static_cast<size_t>(i)], static_cast<int>(dense.size())).first;
+      if (it->second >= kMaxKindsSolver) return r;
+      kind[i] = static_cast<uint8_t>(it->second);
+    }
+    kindCount = static_cast<int>(dense.size());
+    std::memset(kindMask, 0, sizeof kindMask);
+    for (int i = 0; i < n; ++i) SetBit(kindMask[kind[i]], i);
+    std::memset(tray, 0, sizeof tray);
+    std::memset(boardLeft, 0, sizeof boardLeft);
+    std::memset(availCount, 0, sizeof availCount);
+    std::memset(avail, 0, sizeof avail);
+    removed = Key{};
+    hash = 0;
+    removedCount = 0;
+    trayTotal = 0;
+    availKinds = trayOne = trayTwo = 0;
+    for (int i = 0; i < n; ++i) {
+      cover[i] = nAbove[i];
+      ++boardLeft[kind[i]];
+      if (cover[i] == 0) {
+        SetBit(avail, i);
+        ++availCount[kind[i]];
+        availKinds |= uint64_t{1} << kind[i];
+      }
+    }
+    bool multiples = true;
+    for (int k = 0; k < kindCount; ++k)
+      if (boardLeft[k] % 3 != 0) multiples = false;
+    if (!multiples) {
+      r.verdict = Verdict::Impossible;
+      return r;
+    }
+    memo.NewSearch();
+    nodes = 0;
+    nextCheck = 4096;
+    aborted = false;
+    maxNodes = limits.maxNodes;
+    maxSeconds = limits.maxSeconds;
+    start = t0;
+    bool ok = Dfs(0);
+    r.nodes = nodes;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (ok) {
+      r.verdict = Verdict::Solved;
+      r.taps.assign(path, path + n);
+    } else {
+      r.verdict = aborted ? Verdict::Unknown : Verdict::Impossible;
+    }
+    return r;
+  }
+};
+
+Solver::Solver(const Board& board, SolverOptions options) : impl_(std::make_unique<Impl>(board, options)) {}
+Solver::~Solver() = default;
+
+void Solver::SetBoard(const Board& board) { impl_->SetBoard(board); }
+
+SolveResult Solver::Solve(const std::vector<int>& kinds, const SolveLimits& limits) {
+  return impl_->Run(kinds, limits);
+}
+
+}  // namespace tt::levels

@@ -1,0 +1,65 @@
+#pragma once
+// Exact solver of a dealt board under the tray rules, without tools.
+//
+// A state is the set of tapped tiles: the tray then holds, per kind, the number of tapped
+// tiles of that kind modulo 3 (a kind reaching 3 vanishes at once), so the removed-set alone
+// identifies a state. A tap that brings the tray to 7 tiles without completing a triple
+// loses. Depth-first search with:
+//  - a memo of failed states (exact keys, set-associative, bounded memory);
+//  - cover counts updated on each tap, so the uncovered set is kept incrementally;
+//  - move order: complete a triple, then a pair, then what uncovers most;
+//  - two sound prunings:
+//    * dominance: of two uncovered tiles of one kind, the one whose remaining tiles below
+//      are a subset of the other's is never better (the other frees at least as much and
+//      both leave the same tray), so only maximal ones are tried;
+//    * when the tray holds two of a kind and every remaining tile of that kind is
+//      uncovered, some winning line (if any) starts with one of them: tapping it first
+//      only lowers the tray until that line would have, so only those are tried.
+#include "tools/levels/Board.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tt::levels {
+
+enum class Verdict { Solved, Impossible, Unknown };
+const char* VerdictName(Verdict v);
+
+struct SolveLimits {
+  uint64_t maxNodes = 0;   // 0: no limit
+  double maxSeconds = 0;   // 0: no limit
+};
+
+struct SolveResult {
+  Verdict verdict = Verdict::Unknown;
+  std::vector<int> taps;  // creation-order tile indices, when solved
+  uint64_t nodes = 0;     // states entered
+  double seconds = 0;
+};
+
+struct SolverOptions {
+  int memoLog2Buckets = 18;  // 64-byte buckets of two entries: 16 MiB
+  bool dominance = true;
+  bool forcedTriple = true;
+};
+
+class Solver {
+ public:
+  explicit Solver(const Board& board, SolverOptions options = {});
+  ~Solver();
+  Solver(const Solver&) = delete;
+  Solver& operator=(const Solver&) = delete;
+
+  // kinds: creation order, any positive numbers (as dealt). A deal whose kind counts are not
+  // multiples of 3 is reported impossible at once.
+  SolveResult Solve(const std::vector<int>& kinds, const SolveLimits& limits = {});
+  // Switches to another layout, keeping the memo's memory.
+  void SetBoard(const Board& board);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tt::levels
