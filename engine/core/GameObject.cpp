@@ -24,11 +24,14 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     return raw;
   }
   Engine* e = Engine::Current();
-  if (!e || !e->scenes().activeScene()) {
+  // A scene builder's roots belong to the scene being built, not to the one it replaces.
+  Scene* target = e ? e->scenes().buildTarget() : nullptr;
+  if (!target && e) target = e->scenes().activeScene();
+  if (!target) {
     log::Error("GameObject::Create: no engine or active scene for root '" + name + "'");
     std::abort();
   }
-  return CreateIn(*e->scenes().activeScene(), std::move(name));
+  return CreateIn(*target, std::move(name));
 }
 
 GameObject* GameObject::CreateIn(Scene& scene, std::string name) {
@@ -223,7 +226,9 @@ void GameObject::Destroy(Component* c) {
 
 void GameObject::DeliverDestroy() {
   for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->DeliverDestroy();
-  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->OnDestroy();
+  // Only what woke has anything to tear down.
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    if (components_[i]->awoken_) components_[i]->OnDestroy();
   if (Engine* e = Engine::Current()) e->NotifyDestroyed(this);
 }
 
@@ -250,7 +255,7 @@ void GameObject::RemoveDestroyedComponents() {
       c->live_ = false;
       c->OnDisable();
     }
-    c->OnDestroy();
+    if (c->awoken_) c->OnDestroy();
     // Callbacks may have changed the list; find the component again.
     auto it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == c; });
     if (it != components_.end()) components_.erase(it);

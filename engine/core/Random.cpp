@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include <algorithm>
+
 namespace tt {
 namespace {
 
@@ -67,7 +69,10 @@ float Random::Value() { return static_cast<float>(NextU64() >> 40) / static_cast
 
 float Random::Range(float min, float max) {
   float v = static_cast<float>(NextU64() >> 40) / static_cast<float>((1ull << 24) - 1);
-  return min + (max - min) * v;
+  // Rounding can carry min + (max - min) * v just past max: hold it to the bounds.
+  float r = min + (max - min) * v;
+  float lo = std::min(min, max), hi = std::max(min, max);
+  return std::clamp(r, lo, hi);
 }
 
 }  // namespace tt

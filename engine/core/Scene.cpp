@@ -66,7 +66,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
   }
   // Built now, inactive: nothing in it wakes until activation.
   op->staged_ = std::make_unique<Scene>(std::string(name));
-  it->second(*op->staged_);
+  Build(it->second, *op->staged_);
   loading_.push_back(op);
   return op;
 }
@@ -89,6 +89,13 @@ std::vector<Scene*> SceneManager::liveScenes() const {
   return v;
 }
 
+void SceneManager::Build(const Builder& builder, Scene& scene) {
+  Scene* outer = building_;  // a builder may start another load
+  building_ = &scene;
+  builder(scene);
+  building_ = outer;
+}
+
 void SceneManager::Activate(std::unique_ptr<Scene> scene) {
   std::unique_ptr<Scene> old = std::move(active_);
   active_ = std::move(scene);
@@ -101,7 +108,7 @@ void SceneManager::Tick() {
     std::string name = std::move(pendingLoad_);
     pendingLoad_.clear();
     auto scene = std::make_unique<Scene>(name);
-    builders_[name](*scene);
+    Build(builders_[name], *scene);
     Activate(std::move(scene));
   }
   for (std::size_t i = 0; i < loading_.size();) {

@@ -58,6 +58,8 @@ class SceneManager {
   bool LoadScene(std::string_view name);
   std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
   Scene* activeScene() const { return active_.get(); }
+  // The scene a builder is filling right now (roots created without a parent go there).
+  Scene* buildTarget() const { return building_; }
   // Holds what survives scene loads.
   Scene& persistentScene() { return *persistent_; }
   void DontDestroyOnLoad(GameObject* root);
@@ -70,10 +72,12 @@ class SceneManager {
 
  private:
   void Activate(std::unique_ptr<Scene> scene);
+  void Build(const Builder& builder, Scene& scene);
   std::map<std::string, Builder, std::less<>> builders_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::string pendingLoad_;
+  Scene* building_ = nullptr;
   std::vector<std::shared_ptr<AsyncOperation>> loading_;
 };
 

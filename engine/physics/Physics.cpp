@@ -135,7 +135,8 @@ const PhysicsWorld::ParentCache& PhysicsWorld::Parent(const GameObject* p) {
   Affine local = LocalToParent(t, gp);
   pc.toWorld = gp ? Parent(gp).toWorld * local : local;  // the recursion may reuse the slot
   Vec2 ps = gp ? Parent(gp).size : Vec2{0, 0};
-  pc.size = {(t.anchorMax.x - t.anchorMin.x) * ps.x + t.sizeDelta.x, (t.anchorMax.y - t.anchorMin.y) * ps.y + t.sizeDelta.y};
+  pc.size = {(t.anchorMax.x - t.anchorMin.x) * ps.x + t.sizeDelta.x,
+             (t.anchorMax.y - t.anchorMin.y) * ps.y + t.sizeDelta.y};
   pc.pivotOrigin = {-t.pivot.x * pc.size.x, -t.pivot.y * pc.size.y};
   parents_[slot] = pc;
   return parents_[slot];

@@ -29,6 +29,7 @@ class BoxCollider2D : public Component {
   Rect bounds() const;
   // Creation order; events and query results are sorted by it.
   uint64_t serial() const { return serial_; }
+  // Taking part in detection now: enabled, on an object active in the hierarchy.
   bool registered() const { return registered_; }
 
   // Registration follows the component's live state; these are not meant to be overridden.

@@ -100,7 +100,8 @@ class IRenderer {
 };
 
 // Text measuring shared by layout and drawing (SDL_ttf with a fallback chain so Latin,
-// Cyrillic, CJK and Thai all show). Works without a display.
+// Cyrillic, CJK and Thai all show). Works without a display. Sizes and widths are canvas
+// units, measured at the canvas size, so layout is the same on every backend and scale.
 class FontService {
  public:
   // The override when one is set (tests), else the SDL_ttf service.

@@ -238,6 +238,10 @@ std::shared_ptr<Atlas> Resources::LoadAtlasQuiet(std::string_view path, std::str
     dir = slash == std::string::npos ? std::string() : dir.substr(0, slash + 1);
     imageFile = root_ + "/" + dir + imageName;
   }
+  if (!file::Exists(imageFile)) {
+    why = "no atlas image " + imageFile;
+    return nullptr;
+  }
   std::optional<Image> img = Image::Load(imageFile);
   if (!img) {
     why = "cannot read atlas image " + imageFile;

@@ -280,7 +280,6 @@ void RoutineRunner::Arm(uint32_t idx, WaitKind kind, double seconds) {
   if (t.wait == WaitKind::EndOfFrame) --endOfFrameWaiters_;
   t.wait = kind;
   t.armFrame = Time::frameCount();
-  t.armSeq = ++armSeq_;
   t.seconds = seconds > 0 ? seconds : 0;  // also turns NaN into 0
   if (kind == WaitKind::Game) t.since = Time::time();
   else if (kind == WaitKind::Real) t.since = Time::unscaledTime();
@@ -421,13 +420,13 @@ void RoutineRunner::RunRoutinesPass() {
 
 void RoutineRunner::RunEndOfFramePass() {
   if (endOfFrameWaiters_ == 0) return;
-  // Waits armed during this pass belong to the next frame's pass.
-  const uint64_t limit = armSeq_;
+  // One visit per routine: an end-of-frame wait armed during this pass, or by a routine
+  // started in it (appended beyond n), belongs to the next frame.
   const std::size_t n = order_.size();
   for (std::size_t i = 0; i < n; ++i) {
     const auto [idx, gen] = order_[i];
     Task& t = tasks_[idx];
-    if (t.generation != gen || !t.live || t.wait != WaitKind::EndOfFrame || t.armSeq > limit) continue;
+    if (t.generation != gen || !t.live || t.wait != WaitKind::EndOfFrame) continue;
     if (t.running || t.paused || t.stopRequested) continue;
     if (!OwnerAllowsResume(t)) {
       Kill(idx);

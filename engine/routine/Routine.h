@@ -237,7 +237,6 @@ class RoutineRunner : public EngineModule {
     double since = 0;  // clock value when the wait was armed
     double seconds = 0;
     int64_t armFrame = 0;
-    uint64_t armSeq = 0;
     ObjectId owner;     // owner, or lifetime object of a scheduler routine
     uint32_t scheduler = 0;
     uint32_t generation = 1;
@@ -279,7 +278,6 @@ class RoutineRunner : public EngineModule {
   // Heads of the per-object lists, indexed by ObjectId::index.
   std::vector<uint32_t> ownerHeads_;
   std::vector<uint32_t> lifetimeHeads_;
-  uint64_t armSeq_ = 0;
   int endOfFrameWaiters_ = 0;
   int live_ = 0;
   bool orderDirty_ = false;

@@ -324,10 +324,21 @@ void Tween::LoopPoint(double pos, bool ending, int64_t& loop, double& local) con
 
 void Tween::ApplyPosition(double oldPos, double newPos, bool ending) {
   if (!seq_) {
-    int64_t loop;
-    double local;
-    LoopPoint(newPos, ending, loop, local);
-    double t = duration_ > 0 ? local / duration_ : 1;
+    // One division per update: loop and progress both come from the quotient.
+    int64_t loop = 0;
+    double t = 1;
+    if (duration_ <= 0 || ending) {
+      double local;
+      LoopPoint(newPos, ending, loop, local);
+    } else {
+      double q = newPos / duration_;
+      if (loops_ == 1) {
+        t = std::min(q, 1.0);
+      } else {
+        loop = static_cast<int64_t>(std::floor(q));
+        t = std::clamp(q - static_cast<double>(loop), 0.0, 1.0);
+      }
+    }
     if (loopType_ == LoopType::Yoyo && (loop & 1)) t = 1 - t;
     ApplyValue(Evaluate(ease_, static_cast<float>(t)), loopType_ == LoopType::Incremental ? loop : 0);
     return;

@@ -189,7 +189,26 @@ void Image::Draw(UIDrawContext& ctx) {
                                st);
     return;
   }
-  for (const Patch& p : BuildPatches()) {
+  std::vector<Patch> patches = BuildPatches();
+  if (patches.size() > 1 && (m.b != 0 || m.c != 0)) {
+    // A turned 9-slice goes as one mesh: patches turned one by one would show seams.
+    std::vector<Vertex> verts;
+    std::vector<int> idx;
+    float tw = tex ? static_cast<float>(tex->width()) : 0, th = tex ? static_cast<float>(tex->height()) : 0;
+    auto uv = [&](float x, float y) { return tw > 0 && th > 0 ? Vec2{x / tw, y / th} : Vec2{0, 0}; };
+    for (const Patch& p : patches) {
+      int base = static_cast<int>(verts.size());
+      verts.push_back({m.Apply({p.dst.xMin(), p.dst.yMin()}), uv(p.src.xMin(), p.src.yMax()), tint});
+      verts.push_back({m.Apply({p.dst.xMin(), p.dst.yMax()}), uv(p.src.xMin(), p.src.yMin()), tint});
+      verts.push_back({m.Apply({p.dst.xMax(), p.dst.yMax()}), uv(p.src.xMax(), p.src.yMin()), tint});
+      verts.push_back({m.Apply({p.dst.xMax(), p.dst.yMin()}), uv(p.src.xMax(), p.src.yMax()), tint});
+      for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+    }
+    ctx.renderer.DrawTriangles(tex, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                               static_cast<int>(idx.size()), st);
+    return;
+  }
+  for (const Patch& p : patches) {
     Vec2 q[4] = {m.Apply({p.dst.xMin(), p.dst.yMin()}), m.Apply({p.dst.xMin(), p.dst.yMax()}),
                  m.Apply({p.dst.xMax(), p.dst.yMax()}), m.Apply({p.dst.xMax(), p.dst.yMin()})};
     ctx.renderer.DrawQuad(tex, p.src, q, tint, st);

@@ -357,13 +357,28 @@ const TextLayout& Text::Layout() {
 }
 
 float Text::preferredWidth() {
-  Rect r = gameObject()->transform().rect();
-  return LayoutString(DisplayText(), r, false, false, fontSize).width;
+  CacheKey k = Key();
+  k.w = k.h = 0;  // unwrapped: the rectangle does not matter
+  if (!prefWidth_.valid || !(prefWidth_.key == k)) {
+    Rect r = gameObject()->transform().rect();
+    prefWidth_.value = LayoutString(k.text, r, false, false, fontSize).width;
+    prefWidth_.key = std::move(k);
+    prefWidth_.valid = true;
+  }
+  return prefWidth_.value;
 }
 
 float Text::preferredHeight() {
-  Rect r = gameObject()->transform().rect();
-  return LayoutString(DisplayText(), r, horizontalOverflow == HorizontalWrapMode::Wrap, false, fontSize).height;
+  CacheKey k = Key();
+  k.h = 0;  // wrapped at the current width, whatever the height
+  if (!prefHeight_.valid || !(prefHeight_.key == k)) {
+    Rect r = gameObject()->transform().rect();
+    prefHeight_.value =
+        LayoutString(k.text, r, horizontalOverflow == HorizontalWrapMode::Wrap, false, fontSize).height;
+    prefHeight_.key = std::move(k);
+    prefHeight_.valid = true;
+  }
+  return prefHeight_.value;
 }
 
 void Text::Draw(UIDrawContext& ctx) {

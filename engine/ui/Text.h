@@ -114,6 +114,12 @@ class Text : public Graphic {
     bool operator==(const CacheKey&) const = default;
   };
   CacheKey Key() const;
+  struct Preferred {
+    CacheKey key{};
+    float value = 0;
+    bool valid = false;
+  };
+  Preferred prefWidth_, prefHeight_;  // layouts call these every frame
   TextLayout layout_;
   CacheKey key_{};
   bool hasLayout_ = false;

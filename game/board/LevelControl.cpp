@@ -56,7 +56,7 @@ const GameLevel* LevelControl::LoadLevel(int chapter, int level) {
   _level.reset();
   _currentLayersLength = 0;
 
-  std::optional<std::string> text = ResMgr::Instance().LoadData(path);
+  std::optional<std::string> text = levelSource ? levelSource(path) : ResMgr::Instance().LoadData(path);
   if (!text) {
     log::Error("LoadLevel: " + path + ": no such level");
     return nullptr;
@@ -81,13 +81,7 @@ const GameLevel* LevelControl::LoadLevel(int chapter, int level) {
     return nullptr;
   }
 
-  int goldType = CollectControl::Instance().GetGoldType();
-  int goldIndex = -1;
-  for (int k = static_cast<int>(kinds.size()) - 1; goldType >= 0 && k >= 0; --k)
-    if (kinds[static_cast<std::size_t>(k)] == goldType) {
-      goldIndex = k;
-      break;
-    }
+  int goldIndex = GoldIndex(kinds, CollectControl::Instance().GetGoldType());
 
   int k = 0;
   for (int i = 0; i < _currentLayersLength; ++i) {
@@ -106,6 +100,13 @@ const GameLevel* LevelControl::LoadLevel(int chapter, int level) {
   }
   _initMap = StartRoutineOnScheduler(InitMap(_currentLayersLength, true));
   return &*_level;
+}
+
+int LevelControl::GoldIndex(const std::vector<int>& kinds, int goldType) {
+  if (goldType < 0) return -1;
+  for (int k = static_cast<int>(kinds.size()) - 1; k >= 0; --k)
+    if (kinds[static_cast<std::size_t>(k)] == goldType) return k;
+  return -1;
 }
 
 std::vector<int> LevelControl::RandomType(const std::vector<int>& typesArr, int chapter, int level) {

@@ -2,6 +2,7 @@
 // Loads a level's layout, deals the kinds, lays the tiles out in six layers and flies
 // them in; redistributes the layers after a reset; answers a kind's picture.
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,11 @@ class LevelControl : public Singleton<LevelControl> {
   // The loaded level, or nothing when its asset is missing or malformed (logged with the
   // file and the fault); the board is then left empty.
   const GameLevel* LoadLevel(int chapter, int level);
+  // Where level text comes from; unset: the packaged resources. The editor's test play
+  // and the tests hand in layouts that are not packaged.
+  std::function<std::optional<std::string>(const std::string& path)> levelSource;
+  // The creation-order index of the gold tile: the last tile of goldType, or -1.
+  static int GoldIndex(const std::vector<int>& kinds, int goldType);
   std::vector<int> RandomType(const std::vector<int>& typesArr, int chapter, int level);
   Routine InitMap(int layerCount, bool isInit);
   void ResetMap();

@@ -83,7 +83,8 @@ void Tile::SetTrigger(bool isTrigger) {
   if (!_collider) return;
   _collider->isTrigger = true;
   _collider->SetEnabled(isTrigger);
-  _eventTrigger->SetEnabled(isTrigger);
+  // A tile still counted as covered stays untappable until its covers really leave.
+  _eventTrigger->SetEnabled(isTrigger && _upCount == 0);
 }
 
 void Tile::SetColor(bool isLight) {

@@ -180,6 +180,15 @@ TEST_F(ConfigTest, DecryptJsonUndoesTheBuildsCipher) {
   EXPECT_EQ(ConfigMgr::DecryptJson(TableCipher::Apply(plain, Settings::TableKey())), plain);
 }
 
+// The tool's rule for deployment values: "$settings:<path>" becomes that setting.
+void FillInSettings(nlohmann::json& j) {
+  if (j.is_string() && j.get<std::string>().rfind("$settings:", 0) == 0) {
+    j = Settings::GetJson(j.get<std::string>().substr(10));
+  } else if (j.is_array() || j.is_object()) {
+    for (auto& e : j) FillInSettings(e);
+  }
+}
+
 // The build's own output: every plain table of the sources deciphers from the build's
 // assets folder to the same rows, with the deployment key the game reads.
 TEST(BuiltTables, MatchTheirSourcesUnderTheDeploymentKey) {
@@ -191,9 +200,11 @@ TEST(BuiltTables, MatchTheirSourcesUnderTheDeploymentKey) {
     auto plain = file::ReadFile(e.path().string());
     auto built = file::ReadFile((std::filesystem::path(TT_ASSETS_DIR) / "Data" / (e.path().stem().string() + ".txt")).string());
     ASSERT_TRUE(plain && built) << e.path();
-    EXPECT_EQ(nlohmann::json::parse(TableCipher::Apply(*built, Settings::TableKey())),
-              nlohmann::json::parse(*plain))
-        << e.path();
+    nlohmann::json expected = nlohmann::json::parse(*plain);
+    FillInSettings(expected);
+    EXPECT_EQ(nlohmann::json::parse(TableCipher::Apply(*built, Settings::TableKey())), expected) << e.path();
+    // The plain source is not shipped.
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(TT_ASSETS_DIR) / "Data" / e.path().filename()));
     ++checked;
   }
   if (checked == 0) GTEST_SKIP() << "no plain tables in the sources yet";

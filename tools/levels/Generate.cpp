@@ -16,6 +16,10 @@ double Lerp(double a, double b, double t) { return a + (b - a) * t; }
 
 }  // namespace
 
+double Hardness(const LayoutReport& r) {
+  return 1.0 - 0.5 * (r.bots[static_cast<int>(BotKind::Greedy)].noTools + r.bots[static_cast<int>(BotKind::Lookahead)].noTools);
+}
+
 LevelTarget TargetFor(int chapter, int chapters, int position, int levels) {
   LevelTarget t;
   chapters = std::max(chapters, 1);
@@ -42,16 +46,17 @@ LevelTarget TargetFor(int chapter, int chapters, int position, int levels) {
   t.layers = std::clamp(1 + static_cast<int>(d * 6.0), 1, kMaxLayers);
   t.kinds = std::clamp(3 + static_cast<int>(std::lround(d * 12.0)), 3, kMaxKinds);
 
-  // The greedy bot (no tools) wins nearly always early on and about a third of the time at
-  // the top; the solver must find most deals winnable everywhere.
-  double greedy = 1.0 - 0.75 * std::pow(d, 1.3);
-  t.greedyMin = std::max(0.0, greedy - 0.15);
-  t.greedyMax = std::min(1.0, greedy + 0.15);
+  // Plain players lose next to nothing early on and most games at the top; measured on the
+  // shapes of Shapes.h, about 0.5 needs 5 layers of ~90 tiles with 10-11 kinds.
+  t.hard = d <= 0.2 ? 0.0 : 0.85 * std::pow((d - 0.2) / 0.8, 1.5);
+  double band = 0.08 + 0.06 * d;
+  t.hardMin = std::max(0.0, t.hard - band);
+  t.hardMax = std::min(1.0, t.hard + band);
   if (chapter == 1) {
-    t.greedyMin = std::max(t.greedyMin, 0.85);
-    t.greedyMax = 1.0;
+    t.hardMin = 0;
+    t.hardMax = 0.06;  // the greedy bot wins nearly always
   }
-  t.winnableMin = chapter == 1 ? 0.97 : 0.7;
+  t.winnableMin = chapter == 1 ? 0.97 : 0.75;
   return t;
 }
 
@@ -95,9 +100,9 @@ bool ShapeNear(Family family, int layers, double aspect, int variant, int tiles,
 }
 
 double Miss(const LayoutReport& r, const LevelTarget& t) {
-  double g = r.bots[static_cast<int>(BotKind::Greedy)].noTools;
-  if (g < t.greedyMin) return t.greedyMin - g;
-  if (g > t.greedyMax) return g - t.greedyMax;
+  double h = Hardness(r);
+  if (h < t.hardMin) return t.hardMin - h;
+  if (h > t.hardMax) return h - t.hardMax;
   return 0;
 }
 
@@ -152,8 +157,7 @@ bool GenerateChapter(const GenerateOptions& opt, std::vector<GeneratedLevel>& ou
       if (log)
         *log << "  " << opt.chapter << "-" << position << " try " << attempt + 1 << ": " << family << ", "
              << r.tiles << " tiles, " << r.layers << " layers, " << r.kinds << " kinds: winnable " << r.Winnable()
-             << ", greedy " << r.bots[1].noTools << " (want " << target.greedyMin << ".." << target.greedyMax
-             << ")\n";
+             << ", hardness " << Hardness(r) << " (want " << target.hardMin << ".." << target.hardMax << ")\n";
       if (winnable && (miss < bestMiss || !haveBest)) {
         best.level = in.level;
         best.family = family;
@@ -164,9 +168,9 @@ bool GenerateChapter(const GenerateOptions& opt, std::vector<GeneratedLevel>& ou
         haveBest = true;
       }
       if (winnable && miss == 0) break;
-      double g = r.bots[1].noTools;
-      if (!winnable || g < target.greedyMin) --kindAdjust;
-      else if (g > target.greedyMax) ++kindAdjust;
+      double h = Hardness(r);
+      if (!winnable || h > target.hardMax) --kindAdjust;
+      else if (h < target.hardMin) ++kindAdjust;
       kindAdjust = std::clamp(kindAdjust, -6, 6);
       if (opt.chapter == 1 && position == 1) break;  // the tutorial layout is fixed
     }

@@ -18,8 +18,12 @@ struct LevelTarget {
   int layers = 1;
   int kinds = 3;
   double winnableMin = 0.6;   // share of deals the solver must prove winnable
-  double greedyMin = 0, greedyMax = 1;  // the greedy bot's win rate without tools
+  // Hardness: 1 - (greedy + lookahead win rates without tools) / 2, the share of games two
+  // plain players lose. The level's must fall in [hardMin, hardMax].
+  double hard = 0, hardMin = 0, hardMax = 1;
 };
+
+double Hardness(const LayoutReport& r);
 
 // chapter 1..chapters, position 1..levels. Difficulty climbs through the game and through
 // each chapter, dips for a breather after every fifth level and spikes at the chapter's end.

@@ -360,6 +360,7 @@ struct Solver::Impl {
     if (removedCount == n) return true;
     if (nodes >= nextCheck) {
       nextCheck = nodes + 4096;
+      if (maxNodes && nextCheck > maxNodes) nextCheck = maxNodes;
       if (OverBudget()) {
         aborted = true;
         return false;
@@ -431,9 +432,9 @@ struct Solver::Impl {
     }
     memo.NewSearch();
     nodes = 0;
-    nextCheck = 4096;
     aborted = false;
     maxNodes = limits.maxNodes;
+    nextCheck = maxNodes && maxNodes < 4096 ? maxNodes : 4096;
     maxSeconds = limits.maxSeconds;
     start = t0;
     bool ok = Dfs(0);

@@ -45,8 +45,9 @@ TEST_P(RandomIntRange, StaysInsideAndReachesEveryValue) {
     ASSERT_LT(v, r.maxExclusive);
     seen.insert(v);
   }
-  if (static_cast<long long>(r.maxExclusive) - r.min <= 100)
+  if (static_cast<long long>(r.maxExclusive) - r.min <= 100) {
     EXPECT_EQ(static_cast<long long>(seen.size()), static_cast<long long>(r.maxExclusive) - r.min);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RandomIntRange,

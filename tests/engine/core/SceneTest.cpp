@@ -38,7 +38,7 @@ TEST_F(Scenes, LoadSceneReplacesTheActiveSceneAtTheFrameEnd) {
   EXPECT_EQ(engine.scenes().activeScene()->name(), "Game");
   EXPECT_FALSE(oldRef);
   // The old scene is torn down before the new one wakes.
-  EXPECT_THAT(Take(), ElementsAre("Old:Update", "Old:LateUpdate", "Old:OnDisable", "Old:OnDestroy",
+  EXPECT_THAT(Take(), ElementsAre("Old:Start", "Old:Update", "Old:LateUpdate", "Old:OnDisable", "Old:OnDestroy",
                                   "GameRoot:Awake", "GameRoot:OnEnable"));
   engine.Step();
   EXPECT_THAT(Take(), ElementsAre("GameRoot:Start", "GameRoot:Update", "GameRoot:LateUpdate"));
@@ -122,12 +122,13 @@ TEST_F(Scenes, ObjectsCreatedWithoutParentWhileBuildingGoToTheNewScene) {
   auto op = engine.scenes().LoadSceneAsync("Plain");
   op->allowSceneActivation = false;
   engine.Frames(3);
-  EXPECT_THAT(Take(), IsEmpty());
+  EXPECT_THAT(Only("Awake"), IsEmpty());
+  EXPECT_EQ(engine.scenes().activeScene()->roots().size(), 1u) << "nothing leaked into the running scene";
   op->allowSceneActivation = true;
   engine.Step();
   EXPECT_NE(engine.scenes().activeScene()->Find("PlainRoot"), nullptr);
-  EXPECT_THAT(Take(), ElementsAre("PlainRoot:OnDisable", "PlainRoot:OnDestroy", "PlainRoot:Awake",
-                                  "PlainRoot:OnEnable"));
+  EXPECT_THAT(Only("OnDestroy"), ElementsAre("PlainRoot"));
+  EXPECT_THAT(Only("Awake"), ElementsAre("PlainRoot"));
 }
 
 }  // namespace

@@ -84,12 +84,12 @@ TEST_F(InputTest, SortingOrderBeatsDrawingOrderAndLaterSiblingsAreOnTop) {
 
 TEST_F(InputTest, ZeroScaleBlockerLetsTapsThroughFullScaleOneSwallowsThem) {
   auto* button = Box(canvas, "Button", {400, 400, 200, 100});
-  button->AddComponent<Image>();
+  button->AddComponent<ui::Image>();
   int clicks = 0;
   button->AddComponent<Button>()->AddListener([&] { ++clicks; });
   GameObject* overlay = UIRoot::CreateCanvas("Overlay", 10);
   GameObject* blocker = ImageBox(overlay, "Blocker", {0, 0, 1080, 1920})->gameObject();
-  blocker->GetComponent<Image>()->color = Color::Clear();  // invisible still blocks
+  blocker->GetComponent<ui::Image>()->color = Color::Clear();  // invisible still blocks
 
   struct Case {
     Vec2 scale;
@@ -104,7 +104,7 @@ TEST_F(InputTest, ZeroScaleBlockerLetsTapsThroughFullScaleOneSwallowsThem) {
 
 TEST_F(InputTest, AddedOverrideSortingCanvasLiftsAnObjectAboveABlocker) {
   auto* button = Box(canvas, "Button", {400, 400, 200, 100});
-  button->AddComponent<Image>();
+  button->AddComponent<ui::Image>();
   int clicks = 0;
   button->AddComponent<Button>()->AddListener([&] { ++clicks; });
   GameObject* overlay = UIRoot::CreateCanvas("Guide", 20);
@@ -171,7 +171,7 @@ TEST_F(InputTest, TapsBubbleToTheFirstEnabledHandler) {
   Tap({700, 700});
   EXPECT_EQ(under->clicks, 0);
   EXPECT_EQ(under->downs, 0);
-  cover->GetComponent<Image>()->raycastTarget = false;
+  cover->GetComponent<ui::Image>()->raycastTarget = false;
   Tap({700, 700});
   EXPECT_EQ(under->clicks, 1);
 }
@@ -180,7 +180,7 @@ TEST_F(InputTest, DisabledEventTriggerLetsTheTapBubbleOn) {
   GameObject* parentObj = Box(canvas, "Parent", {0, 0, 500, 500});
   Probe* parent = parentObj->AddComponent<Probe>();
   GameObject* tile = Box(parentObj, "Tile", {0, 0, 100, 100});
-  tile->AddComponent<Image>();
+  tile->AddComponent<ui::Image>();
   auto* trigger = tile->AddComponent<EventTrigger>();
   int taps = 0, downs = 0;
   trigger->AddListener(EventTriggerType::PointerClick, [&](PointerEventData&) { ++taps; });
@@ -199,19 +199,19 @@ TEST_F(InputTest, TargetsThatDoNotCountAreSkipped) {
   Probe* under = Target(canvas, "Under", {0, 0, 400, 400});
   struct Case {
     const char* what;
-    std::function<void(GameObject* over, Image* img)> setup;
+    std::function<void(GameObject* over, ui::Image* img)> setup;
   };
   const Case cases[] = {
-      {"inactive object", [](GameObject* o, Image*) { o->SetActive(false); }},
-      {"disabled graphic", [](GameObject*, Image* i) { i->SetEnabled(false); }},
-      {"raycastTarget off", [](GameObject*, Image* i) { i->raycastTarget = false; }},
-      {"zero width", [](GameObject* o, Image*) { o->transform().sizeDelta.x = 0; }},
-      {"zero scale parent", [](GameObject* o, Image*) { o->parent()->transform().localScale = {0, 0}; }},
-      {"group blocks no raycasts", [](GameObject* o, Image*) { o->AddComponent<CanvasGroup>()->blocksRaycasts = false; }},
+      {"inactive object", [](GameObject* o, ui::Image*) { o->SetActive(false); }},
+      {"disabled graphic", [](GameObject*, ui::Image* i) { i->SetEnabled(false); }},
+      {"raycastTarget off", [](GameObject*, ui::Image* i) { i->raycastTarget = false; }},
+      {"zero width", [](GameObject* o, ui::Image*) { o->transform().sizeDelta.x = 0; }},
+      {"zero scale parent", [](GameObject* o, ui::Image*) { o->parent()->transform().localScale = {0, 0}; }},
+      {"group blocks no raycasts", [](GameObject* o, ui::Image*) { o->AddComponent<CanvasGroup>()->blocksRaycasts = false; }},
       {"parent group blocks no raycasts",
-       [](GameObject* o, Image*) { o->parent()->AddComponent<CanvasGroup>()->blocksRaycasts = false; }},
+       [](GameObject* o, ui::Image*) { o->parent()->AddComponent<CanvasGroup>()->blocksRaycasts = false; }},
       {"outside the mask",
-       [](GameObject* o, Image*) {
+       [](GameObject* o, ui::Image*) {
          o->parent()->AddComponent<RectMask2D>();
          o->transform().anchoredPosition = {150, 150};  // half outside; we tap the outside half
        }},
@@ -220,7 +220,7 @@ TEST_F(InputTest, TargetsThatDoNotCountAreSkipped) {
   for (const Case& c : cases) {
     GameObject* holder = Box(canvas, "Holder", {0, 0, 200, 200});
     GameObject* over = Box(holder, "Over", {0, 0, 400, 400});
-    Image* img = over->AddComponent<Image>();
+    ui::Image* img = over->AddComponent<ui::Image>();
     over->AddComponent<Probe>();
     Tap({180, 180});
     EXPECT_EQ(under->clicks, expected) << c.what << ": the cover takes it before the setup";
@@ -276,7 +276,7 @@ TEST_F(InputTest, DragGoesToTheDragHandlerAndReleasesThePressedButton) {
   GameObject* list = Box(canvas, "List", {0, 0, 600, 600});
   DragProbe* drag = list->AddComponent<DragProbe>();
   GameObject* item = Box(list, "Item", {0, 0, 200, 100});
-  item->AddComponent<Image>();
+  item->AddComponent<ui::Image>();
   Button* button = item->AddComponent<Button>();
   int clicks = 0;
   button->AddListener([&] { ++clicks; });
@@ -365,7 +365,7 @@ TEST_F(InputTest, RaycastAllListsTargetsTopmostFirst) {
 
 TEST_F(InputTest, RotatedTargetsAreHitInsideTheirTurnedRectangle) {
   GameObject* o = Box(canvas, "Bar", {0, 0, 400, 40});
-  o->AddComponent<Image>();
+  o->AddComponent<ui::Image>();
   RectTransform& t = o->transform();
   t.pivot = {0.5f, 0.5f};
   t.anchoredPosition = {540, 960};
@@ -403,7 +403,7 @@ TEST_F(InputTest, HandlersDestroyedMidPressAreLeftAlone) {
   // A click that destroys its own button and everything under it.
   GameObject* panel = Box(canvas, "Panel", {0, 0, 300, 300});
   GameObject* bo = Box(panel, "Close", {0, 0, 100, 100});
-  bo->AddComponent<Image>();
+  bo->AddComponent<ui::Image>();
   Ref<GameObject> panelRef(panel);
   bo->AddComponent<Button>()->AddListener([panel] { GameObject::DestroyImmediate(panel); });
   Tap({50, 50});

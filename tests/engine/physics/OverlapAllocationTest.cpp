@@ -47,7 +47,8 @@ TEST(OverlapAllocation, SteadyStepsOfABoardAllocateNothing) {
     GameObject* container = GameObject::Create("Layer" + std::to_string(layer), board);
     for (int i = 0; i < 25; ++i) {
       GameObject* t = GameObject::Create("Tile", container);
-      t->transform().anchoredPosition = {67 + (2 * (i % 5) + layer % 2) * 57.5f, -69 - (2 * (i / 5) + layer % 2) * 59.f};
+      const int shift = layer % 2;
+      t->transform().anchoredPosition = {67 + (2 * (i % 5) + shift) * 57.5f, -69 - (2 * (i / 5) + shift) * 59.f};
       auto* c = t->AddComponent<BoxCollider2D>();
       c->size = {115, 118};
       t->AddComponent<CoverCount>();

@@ -224,6 +224,21 @@ TEST_F(Events, CallbacksThatDestroyMoveOrStepDoNotBreakThePass) {
   EXPECT_EQ(world().overlapCount(), 1u);
 }
 
+TEST_F(Events, ColliderCreatedInACallbackJoinsAtTheNextStep) {
+  Box a = MakeBox("A", {0, 0});
+  Box b = MakeBox("B", {0, 0});
+  Box late;
+  a.rec->onEnter = [&](BoxCollider2D*) {
+    if (!late.obj) late = MakeBox("Late", {10, 0});
+  };
+  engine.Step();
+  EXPECT_THAT(Take(), ElementsAre("A+B", "B+A"));
+  b.col->SetEnabled(false);  // and something leaves in the same step
+  engine.Step();
+  EXPECT_THAT(Take(), ElementsAre("A-B", "B-A", "A+Late", "Late+A"));
+  EXPECT_EQ(world().colliderCount(), 2u);
+}
+
 // The engine reports every overlap; a covering rule that only counts the layer directly
 // above must be able to tell which collider each event is about.
 class UpperLayerCounter : public Component {

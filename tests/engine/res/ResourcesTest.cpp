@@ -74,7 +74,7 @@ TEST_F(ResourcesTest, BrokenAtlasesGiveNullAndOneLine) {
       {"Missing", nullptr, "UI/Atlas/Missing: no such atlas index"},
       {"Outside", R"({"image": "Small.png", "sprites": {"x": {"x": 4, "y": 4, "w": 8, "h": 8}}})",
        "sprite 'x': rectangle outside the 8x8 image"},
-      {"NoImage", R"({"image": "Nope.png", "sprites": {}})", "cannot read atlas image"},
+      {"NoImage", R"({"image": "Nope.png", "sprites": {}})", "no atlas image"},
       {"BadJson", R"({"image": )", "bad atlas JSON"},
       {"BadBorder", R"({"image": "Small.png", "sprites": {"x": {"x": 0, "y": 0, "w": 8, "h": 8, "border": [1, 2]}}})",
        "\"border\" must be [left, bottom, right, top]"},

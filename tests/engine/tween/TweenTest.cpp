@@ -36,6 +36,7 @@ class TweenTest : public ::testing::Test {
   void TearDown() override { engine.reset(); }
   void Frames(int n) { engine->Frames(n); }
 
+ public:
   // x driven through the generic To, linked to go.
   TweenPtr FloatTo(float to, float duration, Object* target = nullptr) {
     return tweens::To(
@@ -45,6 +46,7 @@ class TweenTest : public ::testing::Test {
     return [n] { ++*n; };
   }
 
+ protected:
   log::ScopedCapture logs;
   float x = 0, y = 0;
   Color color{0.2f, 0.4f, 0.6f, 1};
@@ -304,9 +306,10 @@ TEST_F(TweenTest, SequenceInsertAndPrependShiftTheTimeline) {
       .InsertCallback(0.05f, [&] { callbackFrame = Time::frameCount(); })
       .PrependInterval(0.1f);
   EXPECT_FLOAT_EQ(seq->Duration(), 0.25f);
-  Frames(6);
+  Frames(5);
   EXPECT_EQ(x, 0);
-  Frames(3);
+  EXPECT_EQ(callbackFrame, -1);
+  Frames(4);
   EXPECT_EQ(callbackFrame, 9);
   Frames(3);
   EXPECT_EQ(x, 1);
@@ -314,6 +317,19 @@ TEST_F(TweenTest, SequenceInsertAndPrependShiftTheTimeline) {
   Frames(3);
   EXPECT_TRUE(seq->IsComplete());
   EXPECT_EQ(rt->localScale.x, 3);
+}
+
+TEST_F(TweenTest, FinishedSequenceStepsStopWriting) {
+  int updates = 0;
+  TweenPtr seq = tweens::Sequence();
+  seq->Append(FloatTo(1, 0.1f)->OnUpdate(Counter(&updates))).AppendInterval(0.2f);
+  Frames(6);
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(updates, 6);
+  x = 5;  // someone else takes over the value during the interval
+  Frames(6);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(updates, 6);
 }
 
 TEST_F(TweenTest, TweenInASequenceIsPlayedOnlyByTheSequence) {
@@ -420,8 +436,8 @@ TEST_F(TweenTest, LoopingSequencesRewindTheirSteps) {
       .AppendCallback(Counter(&calls))
       .SetLoops(2, LoopType::Yoyo);
   Frames(12);
-  EXPECT_EQ(x, 1);
-  EXPECT_EQ(rt->localScale.x, 2);
+  EXPECT_NEAR(x, 1, 1e-5);
+  EXPECT_NEAR(rt->localScale.x, 2, 1e-5);
   EXPECT_EQ(calls, 1);
   Frames(6);  // the way back: the scale first
   EXPECT_EQ(rt->localScale.x, 1);

@@ -66,6 +66,35 @@ TEST_F(ImageDrawTest, SlicedImageDrawsNinePatchesWithFixedCorners) {
   EXPECT_EQ(Draw().size(), 8u);
 }
 
+TEST_F(ImageDrawTest, TurnedSlicedImageIsOneSeamlessMesh) {
+  Image* img = ImageBox(canvas, "Panel", {0, 0, 100, 50});
+  img->sprite = MakeSprite({0, 0, 30, 30}, 10, 10, 10, 10);
+  img->type = ImageType::Sliced;
+  RectTransform& t = img->transform();
+  t.pivot = {0.5f, 0.5f};
+  t.anchoredPosition = {500, 500};
+  t.localRotation = 90;
+  auto calls = Draw();
+  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls[0].kind, DrawCall::Triangles);
+  EXPECT_EQ(calls[0].verts.size(), 36u);
+  EXPECT_EQ(calls[0].indices.size(), 54u);
+  // Turned a quarter: the 100 x 50 panel now spans 50 across and 100 up.
+  float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+  for (auto& v : calls[0].verts) {
+    minX = std::min(minX, v.pos.x);
+    maxX = std::max(maxX, v.pos.x);
+    minY = std::min(minY, v.pos.y);
+    maxY = std::max(maxY, v.pos.y);
+  }
+  EXPECT_NEAR(maxX - minX, 50, 1e-3);
+  EXPECT_NEAR(maxY - minY, 100, 1e-3);
+  EXPECT_NEAR(minX, 475, 1e-3);
+  // The first patch samples the sprite's bottom-left corner: v runs down the texture.
+  EXPECT_NEAR(calls[0].verts[0].uv.y, 30.f / 64, 1e-6);
+  EXPECT_NEAR(calls[0].verts[1].uv.y, 20.f / 64, 1e-6);
+}
+
 TEST_F(ImageDrawTest, LinearFillsCropPictureAndRectangleTogether) {
   Image* img = ImageBox(canvas, "Bar", {0, 0, 200, 100});
   img->sprite = MakeSprite({0, 0, 40, 20});

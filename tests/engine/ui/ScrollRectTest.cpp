@@ -37,6 +37,14 @@ class ScrollRectTest : public ::testing::Test {
   float y() const { return content->transform().anchoredPosition.y; }
   // Drags from (300, 200) upwards by `step` per frame for `frames` frames, then lets go.
   void Fling(float step, int frames) {
+    Drag(step, frames);
+    Release();
+  }
+  void Release() {
+    input.QueuePointer(0, PointerPhase::Up, pointer_);
+    engine.Step();
+  }
+  void Drag(float step, int frames) {
     Vec2 p{300, 200};
     input.QueuePointer(0, PointerPhase::Down, p);
     engine.Step();
@@ -45,9 +53,9 @@ class ScrollRectTest : public ::testing::Test {
       input.QueuePointer(0, PointerPhase::Move, p);
       engine.Step();
     }
-    input.QueuePointer(0, PointerPhase::Up, p);
-    engine.Step();
+    pointer_ = p;
   }
+  Vec2 pointer_;
 };
 
 TEST_F(ScrollRectTest, NormalizedPositionMapsTheHiddenLength) {
@@ -76,11 +84,12 @@ TEST_F(ScrollRectTest, NormalizedPositionMapsTheHiddenLength) {
 
 TEST_F(ScrollRectTest, DragMovesContentAndInertiaDiesDown) {
   scroll->movementType = MovementType::Unrestricted;
-  Fling(5, 12);
+  Drag(5, 12);
   // The drag began at the first move past the threshold (15 up); the pointer ended 60 up.
   EXPECT_FLOAT_EQ(y(), 45);
   EXPECT_GT(scroll->velocity().y, 100);
   float released = y();
+  Release();
   int frames = 0;
   while (scroll->velocity().y != 0 && frames < 600) {
     float before = y();

@@ -16,7 +16,7 @@
 namespace tt::testkit {
 
 struct DrawCall {
-  enum Kind { Quad, Triangles, Text } kind;
+  enum Kind { Quad, Triangles, Text } kind = Quad;
   const Texture* tex = nullptr;
   Rect src;
   Vec2 quad[4];
@@ -34,7 +34,8 @@ class RecordingRenderer : public IRenderer {
   std::vector<DrawCall> calls;
   void BeginFrame(Color) override { calls.clear(); }
   void DrawQuad(const Texture* tex, const Rect& src, const Vec2 quad[4], Color tint, const DrawState& st) override {
-    DrawCall c{DrawCall::Quad};
+    DrawCall c;
+    c.kind = DrawCall::Quad;
     c.tex = tex;
     c.src = src;
     for (int i = 0; i < 4; ++i) c.quad[i] = quad[i];
@@ -43,7 +44,8 @@ class RecordingRenderer : public IRenderer {
     calls.push_back(c);
   }
   void DrawTriangles(const Texture* tex, const Vertex* v, int n, const int* idx, int ni, const DrawState& st) override {
-    DrawCall c{DrawCall::Triangles};
+    DrawCall c;
+    c.kind = DrawCall::Triangles;
     c.tex = tex;
     c.verts.assign(v, v + n);
     c.indices.assign(idx, idx + ni);
@@ -51,7 +53,8 @@ class RecordingRenderer : public IRenderer {
     calls.push_back(c);
   }
   void DrawText(std::string_view utf8, Vec2 topLeft, const TextStyle& style, const DrawState& st) override {
-    DrawCall c{DrawCall::Text};
+    DrawCall c;
+    c.kind = DrawCall::Text;
     c.text = std::string(utf8);
     c.topLeft = topLeft;
     c.style = style;

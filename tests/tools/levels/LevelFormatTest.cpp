@@ -40,8 +40,11 @@ TEST(LevelFormat, PositionStringsSkipEmptyItemsAndRejectNonWholeNumbers) {
     std::vector<GridPos> out;
     std::string bad;
     EXPECT_EQ(ParsePositions(c.text, out, &bad), c.ok) << '"' << c.text << '"';
-    if (c.ok) EXPECT_EQ(out.size(), c.count) << c.text;
-    else EXPECT_FALSE(bad.empty()) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(out.size(), c.count) << c.text;
+    } else {
+      EXPECT_FALSE(bad.empty()) << c.text;
+    }
   }
 }
 

@@ -1,0 +1,107 @@
+#include "support/GameHarness.h"
+
+#include <any>
+
+#include "common/notice/NoticeCenter.h"
+#include "engine/audio/null/NullAudio.h"
+#include "engine/input/Input.h"
+#include "engine/render/null/NullRenderer.h"
+#include "game/board/AutoPlayer.h"
+#include "game/board/GameView.h"
+#include "game/board/LevelControl.h"
+#include "game/board/Tile.h"
+
+#ifndef TT_ASSETS_DIR
+#define TT_ASSETS_DIR "assets"
+#endif
+
+namespace tt {
+
+void GameHarness::SetUp() {
+  logCapture = std::make_unique<log::ScopedCapture>();
+  log::RemoveSink(log::StderrSink());
+  clock = std::make_shared<device::FixedClock>(1766491200000LL, 0);  // a fixed winter noon
+  device::SetWallClock(clock);
+  if (autoBoot) ASSERT_TRUE(Boot()) << "the game did not boot";
+}
+
+void GameHarness::TearDown() {
+  app.reset();
+  device::SetWallClock(nullptr);
+  log::AddSink(log::StderrSink());
+  logCapture.reset();
+}
+
+bool GameHarness::Boot(uint64_t seed) {
+  app.reset();
+  progress_.clear();
+  store = std::make_shared<store::MemoryStore>();
+  GameAppConfig cfg;
+  cfg.assetsDir = TT_ASSETS_DIR;
+  cfg.seed = seed;
+  cfg.store = store;
+  cfg.renderer = std::make_unique<NullRenderer>();
+  auto a = std::make_unique<NullAudioBackend>();
+  audio = a.get();
+  cfg.audio = std::move(a);
+  app = std::make_unique<GameApp>(std::move(cfg));
+  if (!app->Boot()) return false;
+  NoticeCenter::Instance().Register(
+      ENotice::GameProgress, NoticeHandler(this, [this](ENotice, const std::any& p) {
+        if (auto* g = std::any_cast<GameProgress>(&p)) progress_.push_back(static_cast<int>(*g));
+      }));
+  return true;
+}
+
+void GameHarness::Advance(float seconds) { app->engine().Advance(seconds); }
+void GameHarness::Frames(int n) { app->engine().Frames(n); }
+
+GameObject* GameHarness::Find(const std::string& path) const { return app->canvas()->Find(path); }
+
+void GameHarness::TapAt(Vec2 canvasPos) {
+  app->engine().Module<InputModule>().Tap(canvasPos);
+  Frames(1);
+}
+
+bool GameHarness::Tap(const std::string& path) {
+  GameObject* o = Find(path);
+  if (!o) return false;
+  TapAt(o->transform().worldRect().center());
+  return true;
+}
+
+Tile* GameHarness::TileAt(int layer, int index) const {
+  auto& list = LevelControl::Instance().TileLists[static_cast<std::size_t>(layer)];
+  return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void GameHarness::TapTile(int layer, int index) {
+  Tile* t = TileAt(layer, index);
+  ASSERT_NE(t, nullptr) << "no tile " << index << " in layer " << layer;
+  TapAt(AutoPlayer::TapPoint(t));
+}
+
+GameView& GameHarness::view() const { return *app->gameView(); }
+
+std::vector<std::string> GameHarness::SoundsPlayed() const {
+  std::vector<std::string> out;
+  for (auto& p : audio->plays()) out.push_back(p.clip);
+  return out;
+}
+
+void GameHarness::ClearSounds() { audio->ClearPlays(); }
+
+bool GameHarness::PlayLevel(int chapter, int level) {
+  view().Open(chapter, level);
+  if (!view().levelLoaded()) return false;
+  for (int i = 0; i < 600 && view().inputBlocked(); ++i) Frames(1);
+  return !view().inputBlocked();
+}
+
+int GameHarness::CountProgress(int value) const {
+  int n = 0;
+  for (int v : progress_) n += v == value;
+  return n;
+}
+
+}  // namespace tt

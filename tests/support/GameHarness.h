@@ -1,0 +1,61 @@
+#pragma once
+// The whole game, headless: null renderer and audio, a memory store, a fixed wall clock
+// and a fixed seed. Tests drive it like a player: advance time, tap, look.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/device/WallClock.h"
+#include "engine/log/Log.h"
+#include "engine/store/MemoryStore.h"
+#include "game/shell/GameApp.h"
+
+namespace tt {
+
+class GameView;
+class Tile;
+class NullAudioBackend;
+
+class GameHarness : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Boots the game; tests that need another seed or store call it themselves with
+  // autoBoot = false.
+  bool Boot(uint64_t seed = 7);
+  bool autoBoot = true;
+
+  void Advance(float seconds);
+  void Frames(int n);
+  // A tap at the centre of the object at a path under the canvas ("GameView/Panel/...").
+  bool Tap(const std::string& path);
+  void TapAt(Vec2 canvasPos);
+  // A tap on the tile at `index` of layer `layer` (creation order), through the input path.
+  void TapTile(int layer, int index);
+  GameObject* Find(const std::string& path) const;
+
+  GameView& view() const;
+  Tile* TileAt(int layer, int index) const;
+  // Clip names played, in order.
+  std::vector<std::string> SoundsPlayed() const;
+  void ClearSounds();
+  // Starts a level and waits until the board takes taps.
+  bool PlayLevel(int chapter, int level);
+  // Every GameProgress notice seen since boot, in order.
+  const std::vector<int>& progress() const { return progress_; }
+  int CountProgress(int value) const;
+
+  std::unique_ptr<GameApp> app;
+  std::shared_ptr<store::MemoryStore> store;
+  std::shared_ptr<device::FixedClock> clock;
+  std::unique_ptr<log::ScopedCapture> logCapture;
+  NullAudioBackend* audio = nullptr;
+
+ private:
+  std::vector<int> progress_;
+};
+
+}  // namespace tt

@@ -1,0 +1,159 @@
+#include "tools/levels/Solver.h"
+
+#include "tools/levels/Board.h"
+#include "tools/levels/Deal.h"
+#include "tools/levels/TrayRules.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace tt::levels {
+namespace {
+
+struct Deal {
+  LevelAsset level;
+  std::vector<int> kinds;
+};
+
+Board BoardOf(const LevelAsset& a) {
+  Board b;
+  std::string err;
+  EXPECT_TRUE(BuildBoard(a, b, &err)) << err;
+  return b;
+}
+
+// Four stacks of the same position in consecutive layers (only the top of each can be taken).
+// Reaching all three tiles of any kind takes at least eight taps, so the tray is full before
+// the first triple: no order wins.
+Deal SevenKindsInStacks() {
+  // Stacks top to bottom.
+  const std::vector<std::string> stacks = {"CFBAEG", "BFDEGC", "GEABDF", "CDA"};
+  const int xs[] = {0, 4, 8, 12};
+  Deal d;
+  std::vector<std::vector<GridPos>> layers(6);
+  std::vector<std::vector<int>> kindsByLayer(6);
+  for (size_t s = 0; s < stacks.size(); ++s) {
+    int h = static_cast<int>(stacks[s].size());
+    for (int i = 0; i < h; ++i) {
+      int layer = h - 1 - i;  // the first letter is the top
+      layers[static_cast<size_t>(layer)].push_back({xs[s], 0});
+      kindsByLayer[static_cast<size_t>(layer)].push_back(stacks[s][static_cast<size_t>(i)] - 'A' + 1);
+    }
+  }
+  d.level = MakeLevel(layers, 7);
+  for (const auto& l : kindsByLayer) d.kinds.insert(d.kinds.end(), l.begin(), l.end());
+  return d;
+}
+
+TEST(Solver, ProvesTheStackedSevenKindsImpossible) {
+  Deal d = SevenKindsInStacks();
+  ASSERT_EQ(d.level.Count, 21);
+  trayrules::BruteForce brute(trayrules::Game(d.level.Positions, d.kinds));
+  ASSERT_FALSE(brute.Winnable());
+  Solver solver(BoardOf(d.level));
+  SolveResult r = solver.Solve(d.kinds);
+  EXPECT_EQ(r.verdict, Verdict::Impossible);
+  EXPECT_TRUE(r.taps.empty());
+}
+
+TEST(Solver, StopsAtItsBudgetWithUnknownNotImpossible) {
+  Deal d = SevenKindsInStacks();
+  Solver solver(BoardOf(d.level));
+  SolveResult r = solver.Solve(d.kinds, SolveLimits{5, 0});
+  EXPECT_EQ(r.verdict, Verdict::Unknown);
+  EXPECT_LE(r.nodes, 10u);
+  // The memo of the aborted search must not leak into the next one.
+  EXPECT_EQ(solver.Solve(d.kinds).verdict, Verdict::Impossible);
+}
+
+TEST(Solver, SolvesStacksAndItsAnswerReplays) {
+  // Three stacks of three; tops A B C, middles B C A, bottoms C A B.
+  LevelAsset lv = MakeLevel({{{0, 0}, {4, 0}, {8, 0}}, {{0, 0}, {4, 0}, {8, 0}}, {{0, 0}, {4, 0}, {8, 0}}}, 3);
+  std::vector<int> kinds = {3, 1, 2, 2, 3, 1, 1, 2, 3};
+  Solver solver(BoardOf(lv));
+  SolveResult r = solver.Solve(kinds);
+  ASSERT_EQ(r.verdict, Verdict::Solved);
+  ASSERT_EQ(r.taps.size(), 9u);
+  std::string why;
+  EXPECT_TRUE(trayrules::ReplayWins(lv.Positions, kinds, r.taps, &why)) << why;
+}
+
+TEST(Solver, RejectsKindCountsThatAreNotTriples) {
+  LevelAsset lv = MakeLevel({{{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {10, 0}}}, 2);
+  Solver solver(BoardOf(lv));
+  EXPECT_EQ(solver.Solve({1, 1, 2, 2, 2, 2}).verdict, Verdict::Impossible);
+  EXPECT_EQ(solver.Solve({1, 1, 1, 2, 2, 2}).verdict, Verdict::Solved);
+}
+
+// Small random boards: the verdict must equal an exhaustive search under the plain rules, with
+// every pruning on and off, and every solution must replay to a win.
+TEST(Solver, AgreesWithExhaustiveSearchOnSmallBoards) {
+  std::mt19937 rng(20240611);
+  int solved = 0, impossible = 0;
+  for (int round = 0; round < 800; ++round) {
+    // Narrow and deep, so that the tray can fill: 4 to 6 layers over a few cells.
+    int layers = 4 + static_cast<int>(rng() % 3);
+    int target = 3 * (5 + static_cast<int>(rng() % 3));  // 15, 18 or 21 tiles
+    std::vector<std::vector<GridPos>> lay(static_cast<size_t>(layers));
+    int placed = 0, guard = 0;
+    while (placed < target && ++guard < 5000) {
+      int l = static_cast<int>(rng() % static_cast<unsigned>(layers));
+      GridPos p{static_cast<int>(rng() % 7), static_cast<int>(rng() % 3)};
+      bool clash = false;
+      for (GridPos q : lay[static_cast<size_t>(l)]) clash = clash || Overlaps(p, q);
+      if (clash) continue;
+      lay[static_cast<size_t>(l)].push_back(p);
+      ++placed;
+    }
+    if (placed < target) continue;
+    while (!lay.empty() && lay.back().empty()) lay.pop_back();
+    if (std::any_of(lay.begin(), lay.end(), [](const auto& l) { return l.empty(); })) continue;
+    int kinds = target / 3 - static_cast<int>(rng() % 2);
+    LevelAsset lv = MakeLevel(lay, kinds);
+    std::vector<int> dealt;
+    for (int k = 0; k < kinds; ++k) dealt.insert(dealt.end(), static_cast<size_t>(lv.Types[static_cast<size_t>(k)]), k + 1);
+    std::shuffle(dealt.begin(), dealt.end(), rng);
+    if (round % 2 == 1) {
+      // A spiteful deal: kinds dealt round-robin from the top layer down, so that every layer
+      // shows many kinds at once, then a few random swaps.
+      std::vector<int> order(dealt.size());
+      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(order.size() - 1 - i);
+      std::vector<int> counts(lv.Types.begin(), lv.Types.end());
+      size_t k = 0;
+      for (int t : order) {
+        while (counts[k % counts.size()] == 0) ++k;
+        dealt[static_cast<size_t>(t)] = static_cast<int>(k % counts.size()) + 1;
+        --counts[k % counts.size()];
+        ++k;
+      }
+      for (int swaps = static_cast<int>(rng() % 4); swaps > 0; --swaps)
+        std::swap(dealt[rng() % dealt.size()], dealt[rng() % dealt.size()]);
+    }
+
+    trayrules::BruteForce brute(trayrules::Game(lv.Positions, dealt));
+    bool winnable = brute.Winnable();
+    (winnable ? solved : impossible) += 1;
+    Board board = BoardOf(lv);
+    for (int variant = 0; variant < 4; ++variant) {
+      SolverOptions o;
+      o.dominance = variant & 1;
+      o.forcedTriple = variant & 2;
+      o.memoLog2Buckets = 8;
+      Solver solver(board, o);
+      SolveResult r = solver.Solve(dealt);
+      ASSERT_EQ(r.verdict, winnable ? Verdict::Solved : Verdict::Impossible)
+          << "round " << round << " variant " << variant << "\n" << lv.Positions[0];
+      if (winnable) {
+        std::string why;
+        EXPECT_TRUE(trayrules::ReplayWins(lv.Positions, dealt, r.taps, &why)) << why;
+      }
+    }
+  }
+  // The sample must hold both answers to mean anything.
+  EXPECT_GT(solved, 100);
+  EXPECT_GT(impossible, 15);
+}
+
+}  // namespace
+}  // namespace tt::levels
