@@ -20,13 +20,19 @@ Engine::~Engine() {
   scenes_.Clear();
   destroyQueue_.clear();
   destroyComponents_.clear();
+  // A module's teardown may create another module (a routine frame starting a tween):
+  // the new one lands in a fresh list and goes in the next round.
   while (!order_.empty()) {
-    EngineModule* m = order_.back().get();
-    for (auto it = modules_.begin(); it != modules_.end();) {
-      if (it->second == m) it = modules_.erase(it);
-      else ++it;
+    std::vector<std::unique_ptr<EngineModule>> round = std::move(order_);
+    order_.clear();
+    while (!round.empty()) {
+      EngineModule* m = round.back().get();
+      for (auto it = modules_.begin(); it != modules_.end();) {
+        if (it->second == m) it = modules_.erase(it);
+        else ++it;
+      }
+      round.pop_back();
     }
-    order_.pop_back();
   }
   if (g_current == this) g_current = nullptr;
 }

@@ -108,7 +108,7 @@ bool ParseState(const std::string& name, const Json& js, AnimState& st, LayoutCo
   static const std::initializer_list<std::pair<const char*, AnimStep::Kind>> kinds = {
       {"move", AnimStep::Kind::Move},   {"anchorPos", AnimStep::Kind::AnchorPos}, {"scale", AnimStep::Kind::Scale},
       {"rotate", AnimStep::Kind::Rotate}, {"size", AnimStep::Kind::Size},        {"fade", AnimStep::Kind::Fade},
-      {"color", AnimStep::Kind::Color}, {"fill", AnimStep::Kind::Fill},          {"punch", AnimStep::Kind::Punch},
+      {"color", AnimStep::Kind::Color}, {"colour", AnimStep::Kind::Color}, {"fill", AnimStep::Kind::Fill},          {"punch", AnimStep::Kind::Punch},
       {"delay", AnimStep::Kind::Delay}, {"setActive", AnimStep::Kind::SetActive},
   };
   for (const Json& s : *steps) {

@@ -140,13 +140,18 @@ void GridLayoutGroup::GridShape(int n, int& columns, int& rows) const {
       columns = (n + rows - 1) / rows;
       break;
     case GridConstraint::Flexible:
+      // How many cells fit along the start axis (all of them when cells take no room).
+      auto fit = [n](float inner, float cell, float gap) {
+        float step = cell + gap;
+        if (step <= 0) return std::max(1, n);
+        float k = std::floor((inner + gap + 0.001f) / step);
+        return k < 1 ? 1 : k > 1e6f ? 1000000 : static_cast<int>(k);
+      };
       if (startAxis == GridAxis::Horizontal) {
-        float inner = size.x - padding.left - padding.right;
-        columns = std::max(1, static_cast<int>(std::floor((inner + spacing.x + 0.001f) / (cellSize.x + spacing.x))));
+        columns = fit(size.x - padding.left - padding.right, cellSize.x, spacing.x);
         rows = (n + columns - 1) / columns;
       } else {
-        float inner = size.y - padding.top - padding.bottom;
-        rows = std::max(1, static_cast<int>(std::floor((inner + spacing.y + 0.001f) / (cellSize.y + spacing.y))));
+        rows = fit(size.y - padding.top - padding.bottom, cellSize.y, spacing.y);
         columns = (n + rows - 1) / rows;
       }
       break;

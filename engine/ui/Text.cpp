@@ -126,7 +126,7 @@ std::vector<RichChar> ParseRichText(std::string_view s, bool rich) {
           quad.kind = RichChar::Quad;
           for (auto& [k, v] : TagAttributes(body.substr(4))) {
             if (k == "name") quad.quadName = v;
-            else if (k == "width") quad.quadWidth = text::ParseFloat(Unquote(v)).value_or(0);
+            else if (k == "width") quad.quadWidth = std::max(0.f, text::ParseFloat(Unquote(v)).value_or(0));
             else if (k == "offset") quad.quadOffset = text::ParseFloat(Unquote(v)).value_or(0);
           }
         } else {

@@ -8,6 +8,7 @@
 #include "tools/levels/Solver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -31,7 +32,9 @@ const char* kUsage =
     "  generate --chapter C --levels N --out DIR [--seed S] [--deals N] [--threads T]\n"
     "                                        new layouts checked against the chapter's difficulty curve\n"
     "  report [--levels DIR] --out FILE [--deals N] [--threads T]\n"
-    "                                        analyse every level of DIR into a Markdown table\n";
+    "                                        analyse every level of DIR into a Markdown table\n"
+    "  show PATH...                          draw layouts as text (digits: the top layer at each cell)\n"
+    ;
 
 // Options after the command: "--name value" pairs, "--flag" switches and positional paths.
 struct Args {
@@ -299,9 +302,36 @@ int CmdGenerate(const std::vector<std::string>& a, std::ostream& out, std::ostre
       err << path << ": cannot write\n";
       return 1;
     }
-    out << path << ": " << levels[i].family << ", " << ReportLine(levels[i].report) << "\n";
+    const GeneratedLevel& g = levels[i];
+    std::string note = g.onTarget ? "" : ", closest of " + std::to_string(g.attempts) + " tries";
+    char hard[128];
+    std::snprintf(hard, sizeof hard, "hardness %.2f (wanted %.2f..%.2f%s)", Hardness(g.report), g.target.hardMin,
+                  g.target.hardMax, note.c_str());
+    out << path << ": " << g.family << ", " << hard << "; " << ReportLine(g.report) << "\n";
   }
   return 0;
+}
+
+int CmdShow(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
+  Args args;
+  if (!args.Parse(a, 2, {}, {})) {
+    err << args.error << "\n";
+    return 2;
+  }
+  std::vector<std::string> files;
+  bool ok = !args.positional.empty() && CollectFiles(args.positional, files, err);
+  if (args.positional.empty()) err << "show: name at least one level file or folder\n";
+  for (const std::string& f : files) {
+    LayoutInput in;
+    if (!LoadForTools(f, in, err)) {
+      ok = false;
+      continue;
+    }
+    out << f << ": " << in.level.TileCount() << " tiles, " << in.level.layers.size() << " layers, "
+        << in.level.KindCount() << " kinds\n"
+        << DrawLayout(in.level.layers) << "\n";
+  }
+  return ok ? 0 : 1;
 }
 
 int CmdReport(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
@@ -352,6 +382,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (cmd == "analyse" || cmd == "analyze") return CmdAnalyse(args, out, err);
   if (cmd == "generate") return CmdGenerate(args, out, err);
   if (cmd == "report") return CmdReport(args, out, err);
+  if (cmd == "show") return CmdShow(args, out, err);
   err << "unknown command \"" << cmd << "\"\n" << kUsage;
   return 2;
 }

@@ -44,6 +44,7 @@ LevelTarget TargetFor(int chapter, int chapters, int position, int levels) {
   else
     t.tiles = static_cast<int>(std::lround(Lerp(48, 126, (d - 0.3) / 0.7)));
   t.layers = std::clamp(1 + static_cast<int>(d * 6.0), 1, kMaxLayers);
+  if (chapter == 1) t.layers = position <= 3 ? 1 : (position == levels ? 3 : 2);
   t.kinds = std::clamp(3 + static_cast<int>(std::lround(d * 12.0)), 3, kMaxKinds);
 
   // Plain players lose next to nothing early on and most games at the top; measured on the
@@ -77,6 +78,18 @@ struct Candidate {
   Family family;
 };
 
+// A layer 0 that fills its bounding box is a plain rectangle: not a shape worth shipping.
+bool PlainRectangle(const Layout& l) {
+  if (l.empty() || l[0].size() < 4) return false;
+  int x0 = 99, x1 = -99, y0 = 99, y1 = -99;
+  for (GridPos p : l[0]) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  size_t box = static_cast<size_t>((x1 - x0) / 2 + 1) * static_cast<size_t>((y1 - y0) / 2 + 1);
+  return box == l[0].size();
+}
+
 // The shape of a family closest to the wanted tile count.
 bool ShapeNear(Family family, int layers, double aspect, int variant, int tiles, Candidate& out) {
   bool found = false;
@@ -87,7 +100,7 @@ bool ShapeNear(Family family, int layers, double aspect, int variant, int tiles,
     if (static_cast<int>(l.size()) < std::max(1, layers - 1)) continue;
     TrimToMultipleOf3(l);
     int n = LayoutTiles(l);
-    if (n < 9) continue;
+    if (n < 9 || PlainRectangle(l)) continue;
     int err = std::abs(n - tiles);
     if (err < bestErr) {
       bestErr = err;
@@ -153,7 +166,8 @@ bool GenerateChapter(const GenerateOptions& opt, std::vector<GeneratedLevel>& ou
       LayoutReport r = Analyse({in}, ao).front();
       if (!r.error.empty()) continue;
       double miss = Miss(r, target);
-      bool winnable = r.Winnable() >= target.winnableMin;
+      // Deals the solver cannot settle count against a level: the report must speak for it.
+      bool winnable = r.Winnable() >= target.winnableMin && r.Unknown() <= 0.02;
       if (log)
         *log << "  " << opt.chapter << "-" << position << " try " << attempt + 1 << ": " << family << ", "
              << r.tiles << " tiles, " << r.layers << " layers, " << r.kinds << " kinds: winnable " << r.Winnable()

@@ -144,6 +144,7 @@ Recipe RecipeFor(const ShapeParams& p) {
     case Family::Bridge:
       // A deck over three piers; the upper layers follow the deck and the towers.
       r.mask = [var](double u, double v, int l) {
+        if (std::abs(u) > 1.0) return false;
         bool deck = v >= -0.55 && v <= -0.05;
         bool pier = v > -0.05 && v <= 0.95 && (std::abs(u) >= 0.7 || (var % 2 == 0 && std::abs(u) <= 0.14));
         bool tower = v >= -1.0 && v < -0.55 && std::abs(std::abs(u) - 0.82) <= 0.2;
@@ -165,21 +166,34 @@ Recipe RecipeFor(const ShapeParams& p) {
       r.shift = [](int l) { return Shift{l % 2, l % 2}; };
       r.minSupport = 2;
       break;
-    case Family::Towers:
-      // Columns of tiles stacked straight up, tallest in the middle, on a base row.
-      r.mask = [var](double u, double v, int l) {
-        int cols = var % 2 ? 3 : 4;
-        double pitch = 2.0 / (cols - 1);
-        double near = std::abs(std::remainder(u + 1.0, pitch));
-        bool column = near <= 0.14 && std::abs(u) <= 1.02;
-        double h = 1.0 - 0.35 * std::abs(u);
-        bool base = v >= 0.75;
-        if (l == 0) return (column && v >= -h) || base;
-        return column && v >= -h + 0.22 * l && v <= 0.9;
+    case Family::Towers: {
+      // Columns one tile wide stacked straight up, tallest in the middle, on a base row.
+      // Worked out on the grid itself: normalised columns would vanish on small shapes.
+      double halfW = std::clamp(p.size, 0.05, 1.0) * 8.0 + 0.6;
+      double halfH = std::clamp(halfW * std::clamp(p.aspect, 0.4, 2.0), 1.0, 10.6);
+      std::vector<int> cols;
+      if (p.size > 0.55 && var % 2 == 0) cols = {2, 6, 10, 14};
+      else if (p.size > 0.3) cols = {4, 8, 12};
+      else cols = {6, 10};
+      int bottom = static_cast<int>(std::lround((kCentreY + halfH) / 2.0)) * 2;
+      bottom = std::clamp(bottom, 4, kMaxY);
+      int tallest = std::max(2, static_cast<int>(halfH * 2.0 / 2.0));  // tiles in the middle column
+      r.mask = [cols, bottom, tallest, halfW, halfH](double u, double v, int l) {
+        int x = static_cast<int>(std::lround(kCentreX + u * halfW));
+        int y = static_cast<int>(std::lround(kCentreY + v * halfH));
+        if (y == bottom && l == 0) return x >= cols.front() - 2 && x <= cols.back() + 2;
+        for (int c : cols) {
+          if (x != c) continue;
+          int out = std::abs(c - kCentreX) / 4;  // 0 in the middle, then 1, 2
+          int height = tallest - out - l;        // in tiles, above the base row
+          return y < bottom && y >= bottom - 2 * height;
+        }
+        return false;
       };
       r.shift = [](int) { return Shift{0, 0}; };
       r.minSupport = 1;
       break;
+    }
     case Family::TwinTowers:
       r.mask = [](double u, double v, int l) {
         bool tower = std::abs(std::abs(u) - 0.6) <= 0.32 && v >= -1.0 + 0.1 * l && v <= 1.0;

@@ -319,6 +319,30 @@ TEST_F(TweenTest, SequenceInsertAndPrependShiftTheTimeline) {
   EXPECT_EQ(rt->localScale.x, 3);
 }
 
+TEST_F(TweenTest, NestedSequencesAndLoopingStepsTakeTheirFullSpan) {
+  int innerDone = 0;
+  TweenPtr inner = tweens::Sequence();
+  inner->Append(FloatTo(1, 0.1f)->SetEase(Ease::Linear)).Append(FloatTo(2, 0.1f)->SetEase(Ease::Linear));
+  inner->OnComplete(Counter(&innerDone));
+  TweenPtr outer = tweens::Sequence();
+  outer->Append(inner)
+      .Insert(0, tweens::Rotate(*rt, 90, 0.1f)->SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo))
+      .Append(tweens::Scale(*rt, 2.f, 0.1f)->SetEase(Ease::Linear));
+  EXPECT_FLOAT_EQ(outer->Duration(), 0.3f);
+  Frames(9);
+  EXPECT_NEAR(x, 1.5f, 1e-5);
+  EXPECT_NEAR(rt->localRotation, 45, 1e-3);  // on its way back
+  Frames(3);
+  EXPECT_EQ(x, 2);
+  EXPECT_EQ(rt->localRotation, 0);
+  EXPECT_EQ(innerDone, 1);
+  EXPECT_NEAR(rt->localScale.x, 1, 1e-5);
+  Frames(6);
+  EXPECT_TRUE(outer->IsComplete());
+  EXPECT_EQ(rt->localScale.x, 2);
+  EXPECT_EQ(innerDone, 1);
+}
+
 TEST_F(TweenTest, FinishedSequenceStepsStopWriting) {
   int updates = 0;
   TweenPtr seq = tweens::Sequence();

@@ -1,0 +1,132 @@
+// Costs of the board on the game screen with the largest shipped level: a level load,
+// a tap through its landing and triple, and one rendered frame.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/audio/null/NullAudio.h"
+#include "engine/core/Random.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/null/NullRenderer.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "engine/store/MemoryStore.h"
+#include "game/board/AutoPlayer.h"
+#include "game/board/GameControl.h"
+#include "game/board/GameView.h"
+#include "game/board/LevelControl.h"
+#include "game/board/Tile.h"
+#include "game/shell/GameApp.h"
+#include "engine/tween/Tween.h"
+#include "tools/levels/LevelFormat.h"
+
+namespace tt {
+namespace {
+
+struct Largest {
+  int chapter = 1, level = 1, tiles = 0;
+};
+
+Largest FindLargest() {
+  Largest best;
+  std::error_code ec;
+  for (auto& e : std::filesystem::recursive_directory_iterator(std::string(TT_ASSETS_DIR) + "/Levels", ec)) {
+    int c = 0, l = 0;
+    if (!levels::ChapterLevelFromPath(e.path().string(), c, l)) continue;
+    levels::LoadResult r = levels::LoadLevelFile(e.path().string());
+    if (r.ok() && r.asset.TileCount() > best.tiles) best = {c, l, r.asset.TileCount()};
+  }
+  return best;
+}
+
+std::unique_ptr<GameApp> MakeApp(bool offscreen) {
+  log::SetMinLevel(log::Level::Error);
+  GameAppConfig cfg;
+  cfg.assetsDir = TT_ASSETS_DIR;
+  cfg.seed = 11;
+  cfg.store = std::make_shared<store::MemoryStore>();
+  if (offscreen) cfg.renderer = Platform::InitHeadless();
+  else cfg.renderer = std::make_unique<NullRenderer>();
+  cfg.audio = std::make_unique<NullAudioBackend>();
+  auto app = std::make_unique<GameApp>(std::move(cfg));
+  if (!app->Boot()) return nullptr;
+  return app;
+}
+
+void WaitForBoard(GameApp& app) {
+  for (int i = 0; i < 600 && app.gameView()->inputBlocked(); ++i) app.engine().Step(Engine::kFixedStep);
+}
+
+void BM_LevelLoad(benchmark::State& state) {
+  Largest big = FindLargest();
+  auto app = MakeApp(false);
+  if (!app || big.tiles == 0) {
+    state.SkipWithError("no game or no levels");
+    return;
+  }
+  for (auto _ : state) {
+    LevelControl::Instance().LoadLevel(big.chapter, big.level);
+    benchmark::DoNotOptimize(LevelControl::Instance().TileCount());
+  }
+  state.counters["tiles"] = big.tiles;
+}
+BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMicrosecond);
+
+// From a tap until the tray is still again, with a triple: frames and time per frame.
+void BM_TapToSettled(benchmark::State& state) {
+  Largest big = FindLargest();
+  auto app = MakeApp(false);
+  if (!app || big.tiles == 0) {
+    state.SkipWithError("no game or no levels");
+    return;
+  }
+  int64_t frames = 0, taps = 0;
+  GameView* view = app->gameView();
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (view->isGameFinish() || !view->levelLoaded() || LevelControl::Instance().TileCount() == 0 || taps % 40 == 0) {
+      view->Open(big.chapter, big.level);
+      WaitForBoard(*app);
+    }
+    Tile* t = AutoPlayer::Choose();
+    state.ResumeTiming();
+    if (!t) continue;
+    t->OnClick();
+    ++taps;
+    // Until nothing in the tray moves and any triple is gone.
+    for (int i = 0; i < 240; ++i) {
+      app->engine().Step(Engine::kFixedStep);
+      ++frames;
+      bool busy = false;
+      for (Tile* b : GameControl::Instance().boxTiles()) busy |= tweens::IsTweening(b->gameObject());
+      if (!busy && !GameControl::Instance().CheckMatch()) break;
+    }
+  }
+  state.counters["frames_per_tap"] = taps ? static_cast<double>(frames) / static_cast<double>(taps) : 0;
+  // Seconds per simulated frame of the tap's aftermath.
+  state.counters["s_per_frame"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TapToSettled)->Unit(benchmark::kMillisecond);
+
+// One frame of the game screen with the largest board, drawn offscreen at 540 x 960.
+void BM_GameScreenFrame(benchmark::State& state) {
+  Largest big = FindLargest();
+  auto app = MakeApp(true);
+  if (!app || big.tiles == 0) {
+    state.SkipWithError("no game or no levels");
+    return;
+  }
+  app->gameView()->Open(big.chapter, big.level);
+  WaitForBoard(*app);
+  for (int i = 0; i < 10; ++i) app->engine().Step(Engine::kFixedStep);  // warm the sprite caches
+  for (auto _ : state) app->engine().Step(Engine::kFixedStep);
+  state.counters["tiles"] = big.tiles;
+}
+BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tt
+
+BENCHMARK_MAIN();
