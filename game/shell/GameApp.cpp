@@ -4,6 +4,9 @@
 
 #include "common/Settings.h"
 #include "common/audio/AudioMgr.h"
+#include "common/config/ConfigMgr.h"
+#include "common/config/GlobalCfg.h"
+#include "common/core/GameHooks.h"
 #include "common/core/Singleton.h"
 #include "common/prefs/CommonPrefsMgr.h"
 #include "engine/audio/Audio.h"
@@ -15,6 +18,7 @@
 #include "engine/store/MemoryStore.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIRenderPass.h"
 #include "game/board/GameView.h"
 
@@ -63,6 +67,20 @@ bool GameApp::Boot() {
   AudioModule& audio = e.Module<AudioModule>();
   if (config_.audio) audio.SetBackend(std::move(config_.audio));
   AudioMgr::Instance();
+
+  // Inline pictures in texts come from the shared atlases, first match wins.
+  ui::Text::SetQuadResolver([](std::string_view name) -> const Sprite* {
+    for (const char* atlas : {"UI/Atlas/Common", "UI/Atlas/Game", "UI/Atlas/Main", "UI/Atlas/Complete"})
+      if (auto a = Resources::Get().LoadAtlas(atlas))
+        if (auto sp = a->Find(name)) return sp.get();
+    return nullptr;
+  });
+
+  // The framework's daily reset reads the table's allowance.
+  GameHooks::Get().noAdsPropTimesInDay = [] {
+    const GlobalCfg* g = ConfigMgr::Instance().GetConfig<GlobalCfg>(GlobalCfg::kRowId);
+    return g ? g->NoAdsPropTimesInDay() : 0;
+  };
 
   GameObject* canvas = ui::UIRoot::CreateCanvas("Canvas", 0);
   e.scenes().DontDestroyOnLoad(canvas);

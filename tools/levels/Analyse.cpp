@@ -128,7 +128,7 @@ std::vector<LayoutReport> Analyse(const std::vector<LayoutInput>& layouts, const
   for (size_t i = 0; i < layouts.size(); ++i) {
     LayoutReport& r = reports[i];
     if (!r.error.empty()) continue;
-    std::vector<double> secs;
+    std::vector<double> secs, nodes;
     int wins[3][2] = {};
     for (const DealResult& dr : results[i]) {
       if (dr.verdict == Verdict::Solved) ++r.solved;
@@ -136,6 +136,7 @@ std::vector<LayoutReport> Analyse(const std::vector<LayoutInput>& layouts, const
       else ++r.unknown;
       if (dr.verdict != Verdict::Unknown && dr.seconds <= 1.0) ++r.within1s;
       secs.push_back(dr.seconds);
+      nodes.push_back(static_cast<double>(dr.nodes));
       r.nodes += dr.nodes;
       r.solveSeconds += dr.seconds;
       for (int b = 0; b < 3; ++b)
@@ -144,6 +145,8 @@ std::vector<LayoutReport> Analyse(const std::vector<LayoutInput>& layouts, const
     r.solveP50 = Percentile(secs, 0.5);
     r.solveP99 = Percentile(secs, 0.99);
     r.solveMax = secs.empty() ? 0 : *std::max_element(secs.begin(), secs.end());
+    r.nodesP99 = static_cast<uint64_t>(Percentile(nodes, 0.99));
+    r.nodesMax = nodes.empty() ? 0 : static_cast<uint64_t>(*std::max_element(nodes.begin(), nodes.end()));
     if (opt.bots && r.deals > 0)
       for (int b = 0; b < 3; ++b) {
         r.bots[b].noTools = static_cast<double>(wins[b][0]) / r.deals;
@@ -194,6 +197,8 @@ std::string ReportJson(const std::vector<LayoutReport>& reports) {
     j["solve_p50_ms"] = r.solveP50 * 1000;
     j["solve_p99_ms"] = r.solveP99 * 1000;
     j["solve_max_ms"] = r.solveMax * 1000;
+    j["nodes_p99"] = r.nodesP99;
+    j["nodes_max"] = r.nodesMax;
     j["verdict_within_1s"] = r.deals ? static_cast<double>(r.within1s) / r.deals : 0.0;
     j["nodes"] = r.nodes;
     arr.push_back(j);
@@ -203,8 +208,8 @@ std::string ReportJson(const std::vector<LayoutReport>& reports) {
 
 std::string ReportMarkdownHeader() {
   return "| Level | Tiles | Layers | Kinds | Winnable | Impossible | Unknown | Random | Greedy | Lookahead | "
-         "Random+T | Greedy+T | Lookahead+T | Solve p99 ms |\n"
-         "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+         "Random+T | Greedy+T | Lookahead+T | Nodes p99 | Nodes max |\n"
+         "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
 }
 
 std::string ReportMarkdownRow(const LayoutReport& r) {
@@ -215,7 +220,7 @@ std::string ReportMarkdownRow(const LayoutReport& r) {
                   Fixed(r.Unknown()) + " | ";
   for (int b = 0; b < 3; ++b) s += Fixed(r.bots[b].noTools) + " | ";
   for (int b = 0; b < 3; ++b) s += Fixed(r.bots[b].tools) + " | ";
-  s += Fixed(r.solveP99 * 1000, 1) + " |\n";
+  s += std::to_string(r.nodesP99) + " | " + std::to_string(r.nodesMax) + " |\n";
   return s;
 }
 
@@ -238,26 +243,44 @@ std::string ReportDocument(const std::vector<LayoutReport>& reports, const Analy
        "analysis matches the chapter's difficulty curve).\n";
   s += "2. Check it: `tiletrio-levels validate assets/Levels` (one line per fault, non-zero exit on any) and "
        "`tiletrio-levels analyse assets/Levels/Chapter_C/Level_L.json --deals 200`.\n";
-  s += "3. Keep every level winnable in most deals: at least 60 % of deals proven winnable (95 % in chapter 1).\n";
+  s += "3. Keep every level winnable in most deals: at least 60 % of deals proven winnable (95 % in chapter 1); "
+       "the tests check this for every shipped level.\n";
   s += "4. Regenerate this file: `tiletrio-levels report --levels assets/Levels --out assets/Levels/README.md`.\n";
   s += "5. A new chapter or a changed number of levels per chapter also changes the level counts of the global "
        "configuration (`GlobalCfg.levels`).\n\n";
   s += "## How the table is made\n\n";
-  s += "Each level is dealt " + std::to_string(opt.deals) + " times, deal i with the game's generator seeded " +
+  s += "Each level is dealt " + std::to_string(opt.deals) + " times, deal i (from 0) with the game's generator seeded " +
        std::to_string(opt.firstSeed) + " + i (what the game deals after `--seed` with that number; chapter 1 "
        "level 1 with its tutorial arrangement). For each deal the exact solver (no tools) answers winnable, "
-       "impossible, or unknown within " + std::to_string(opt.limits.maxNodes) + " search nodes, and three bots "
-       "play it: random (uniform over the uncovered tiles), greedy (complete a triple, else make a pair, else "
+       "impossible, or unknown within " + std::to_string(opt.limits.maxNodes) + " search nodes (about a second "
+       "at the solver's speed, more than 20 million nodes a second on one core: `bench_levels`); the node "
+       "columns give the search size per deal. Three bots play each deal: random (uniform over the uncovered tiles), greedy (complete a triple, else make a pair, else "
        "uncover most) and lookahead (greedy order, each of its best candidates tried with a greedy playout to "
-       "the end). Columns marked +T give the bots one Undo, one Reset and one Match, used when their next tap "
-       "would lose. Rates are shares of the deals.\n\n";
+       "the end). Columns marked +T give the bots one Undo, one Reset and one Match (the tools' default counts, the "
+       "same for every level whether or not the tools are unlocked there yet), used only when their next tap "
+       "would lose: Match if the tray holds a pair, else Reset, else Undo. Revives are not counted. Rates are "
+       "shares of the deals.\n\n";
+
+  s += "## Deals and seeds\n\n";
+  s += "The game deals with its one generator (`tt::Random`) in this order, and `tiletrio-levels solve PATH --seed N` "
+       "repeats it after `Random::Seed(N)`: for each entry of `Types` in order, `Random::Range(0, poolSize)` picks "
+       "a kind from the pool 1..n (removed from the pool, appended as many times as the entry says); then the list "
+       "is shuffled by drawing `Random::Range(0, remaining)` for each next element; then, in chapter 1 level 1 "
+       "while the first guide may show, kind 1 is swapped onto the creation-order tiles 27, 31 and 35. Nothing "
+       "else draws in between.\n\n";
+  s += "## Difficulty\n\n";
+  s += "The generator aims each level at a difficulty that climbs through the game and through each chapter, "
+       "dips for a breather at levels 6, 11, 16 and 21 and spikes at the chapter's last level. It measures "
+       "hardness as 1 - (greedy + lookahead win rates without tools) / 2 and keeps a layout only when that falls "
+       "in the band wanted at its place and enough deals are proven winnable; tiles, layers and kinds grow with "
+       "the target (the summary below gives their ranges per chapter).\n\n";
 
   // Summary per chapter.
   std::map<int, std::vector<const LayoutReport*>> byChapter;
   for (const LayoutReport& r : reports) byChapter[r.chapter].push_back(&r);
   s += "## Summary\n\n";
   s += "| Chapter | Levels | Tiles | Layers | Kinds | Min winnable | Mean winnable | Mean greedy | Mean lookahead | "
-       "Verdict within 1 s |\n|---:|---:|---|---|---|---:|---:|---:|---:|---:|\n";
+       "Settled deals |\n|---:|---:|---|---|---|---:|---:|---:|---:|---:|\n";
   for (const auto& [c, list] : byChapter) {
     int tmin = 1 << 30, tmax = 0, lmin = 99, lmax = 0, kmin = 99, kmax = 0;
     double wmin = 1, wsum = 0, gsum = 0, lsum = 0;
@@ -270,7 +293,7 @@ std::string ReportDocument(const std::vector<LayoutReport>& reports, const Analy
       wsum += r->Winnable();
       gsum += r->bots[1].noTools;
       lsum += r->bots[2].noTools;
-      within += r->within1s;
+      within += r->solved + r->impossible;
       deals += r->deals;
     }
     double n = static_cast<double>(list.size());

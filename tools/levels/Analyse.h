@@ -41,6 +41,7 @@ struct LayoutReport {
   int solved = 0, impossible = 0, unknown = 0;
   BotRates bots[3];  // by BotKind
   double solveP50 = 0, solveP99 = 0, solveMax = 0;  // seconds per deal
+  uint64_t nodesP99 = 0, nodesMax = 0;               // search nodes per deal
   uint64_t nodes = 0;
   double solveSeconds = 0;  // sum over deals
   int within1s = 0;         // deals with a verdict found within one second
@@ -52,7 +53,8 @@ struct LayoutReport {
 };
 
 // All layouts' deals are spread over the worker threads; results do not depend on the thread
-// count when the solver runs on a node budget.
+// count when the solver runs on a node budget (times aside). Deals are made with tt::Random on
+// the calling thread, which is left seeded with the last deal's seed.
 std::vector<LayoutReport> Analyse(const std::vector<LayoutInput>& layouts, const AnalyseOptions& options);
 
 std::string ReportLine(const LayoutReport& r);
@@ -60,7 +62,8 @@ std::string ReportJson(const std::vector<LayoutReport>& reports);  // an array o
 std::string ReportMarkdownRow(const LayoutReport& r);
 std::string ReportMarkdownHeader();
 // The whole assets/Levels/README.md: how levels work, how to add one, the summary per
-// chapter and the table of every level.
+// chapter and the table of every level. Only node counts, no times, so that the same levels
+// give the same file.
 std::string ReportDocument(const std::vector<LayoutReport>& reports, const AnalyseOptions& options);
 
 }  // namespace tt::levels

@@ -29,9 +29,9 @@ const char* kUsage =
     "                                        deal as the game does after --seed N and solve exactly\n"
     "  analyse PATH... [--deals N] [--first-seed S] [--nodes M] [--threads T] [--json] [--no-bots]\n"
     "                                        share of winnable deals and bot win rates per layout\n"
-    "  generate --chapter C --levels N --out DIR [--seed S] [--deals N] [--threads T]\n"
+    "  generate --chapter C --levels N --out DIR [--chapters K] [--seed S] [--deals N] [--threads T]\n"
     "                                        new layouts checked against the chapter's difficulty curve\n"
-    "  report [--levels DIR] --out FILE [--deals N] [--threads T]\n"
+    "  report [--levels DIR] --out FILE [--deals N (200)] [--threads T]\n"
     "                                        analyse every level of DIR into a Markdown table\n"
     "  show PATH...                          draw layouts as text (digits: the top layer at each cell)\n"
     ;
@@ -345,6 +345,7 @@ int CmdReport(const std::vector<std::string>& a, std::ostream& out, std::ostream
     return 2;
   }
   AnalyseOptions opt;
+  opt.deals = 200;  // the shipped table's sample
   if (!ReadAnalyseOptions(args, opt, err)) return 2;
   std::string dir = args.Has("levels") ? args.values["levels"] : "assets/Levels";
   std::vector<std::string> files;

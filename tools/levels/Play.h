@@ -14,8 +14,9 @@
 //    first pair from the left needs one more; else with six or more tiles it is refused (not
 //    spent); else the leftmost tile's kind needs two more. The tiles are drawn uniformly from
 //    the board tiles of that kind, covered or not, and tapped.
-// Bots use a tool only when their next tap would lose: Match if the tray holds a pair, then
-// Reset, then Undo (the returned tile is not tapped again at once), then Match.
+// Bots use a tool only when their next tap would lose: Match if the tray holds a pair, else
+// Reset, else Undo (the returned tile is not tapped again at once). With six in the tray and
+// no pair, Match would be refused.
 #include "tools/levels/Board.h"
 
 #include <cstdint>

@@ -112,20 +112,21 @@ struct Solver::Impl {
   }
 
   void SetBoard(const Board& b) {
-    board = b;
-    n = board.size();
+    n = b.size();
+    valid = n <= kMaxTiles;
+    if (!valid) n = 0;  // BuildBoard never makes one; a hand-made board gets "unknown"
     for (int i = 0; i < n; ++i) {
-      const BoardTile& t = board.tiles[static_cast<size_t>(i)];
+      const BoardTile& t = b.tiles[static_cast<size_t>(i)];
       nBelow[i] = t.nBelow;
       nAbove[i] = t.nAbove;
       for (int j = 0; j < t.nBelow; ++j) below[i][j] = t.below[j];
     }
   }
 
-  Board board;  // a copy: the caller's board may go away
   SolverOptions opt;
   FailMemo memo;
   int n = 0;
+  bool valid = true;
 
   // Fixed per layout.
   uint64_t zob[kMaxTiles];
@@ -319,7 +320,11 @@ struct Solver::Impl {
         int k = __builtin_ctzll(bits);
         if (availCount[k] == boardLeft[k] && (forced < 0 || availCount[k] < availCount[forced])) forced = k;
       }
-      if (forced >= 0) return AddKind(forced, out, 0);
+      if (forced >= 0) {
+        int m = AddKind(forced, out, 0);
+        for (int i = 0; i < m; ++i) memo.Prefetch(hash ^ zob[out[i]]);
+        return m;
+      }
     }
     // Complete a triple, then make a pair, then start a kind; within each, what uncovers
     // most first, then kinds that have company on the board.
@@ -336,6 +341,7 @@ struct Solver::Impl {
         if (company > 3) company = 3;
         for (int x = from; x < m; ++x) {
           int t = out[x];
+          memo.Prefetch(hash ^ zob[t]);  // early, so the probe has landed when the child is tried
           int freed = 0;
           for (int j = 0; j < nBelow[t]; ++j) freed += cover[below[t][j]] == 1;
           keys[x] = static_cast<uint8_t>(((7 - freed) << 2) | (3 - company));
@@ -369,7 +375,6 @@ struct Solver::Impl {
     uint64_t entryNodes = nodes;
     uint8_t* moves = moveBuf[depth];
     int m = GenerateMoves(moves);
-    for (int i = 0; i < m; ++i) memo.Prefetch(hash ^ zob[moves[i]]);
     for (int i = 0; i < m; ++i) {
       int t = moves[i];
       ++nodes;
@@ -393,7 +398,7 @@ struct Solver::Impl {
   SolveResult Run(const std::vector<int>& kinds, const SolveLimits& limits) {
     SolveResult r;
     auto t0 = std::chrono::steady_clock::now();
-    if (static_cast<int>(kinds.size()) != n) return r;
+    if (!valid || static_cast<int>(kinds.size()) != n) return r;  // not a deal of this board
     // Dense kind numbers in order of first appearance.
     std::map<int, int> dense;
     for (int i = 0; i < n; ++i) {

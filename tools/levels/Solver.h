@@ -51,8 +51,9 @@ class Solver {
   Solver(const Solver&) = delete;
   Solver& operator=(const Solver&) = delete;
 
-  // kinds: creation order, any positive numbers (as dealt). A deal whose kind counts are not
-  // multiples of 3 is reported impossible at once.
+  // kinds: creation order, any numbers (as dealt; at most 64 different). A deal whose kind
+  // counts are not multiples of 3 is reported impossible at once; a list that does not match
+  // the board's size is "unknown" with no search.
   SolveResult Solve(const std::vector<int>& kinds, const SolveLimits& limits = {});
   // Switches to another layout, keeping the memo's memory.
   void SetBoard(const Board& board);

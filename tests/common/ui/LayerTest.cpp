@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "UIFixture.h"
+#include "common/ui/DontDestroyBehaviour.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -38,6 +40,24 @@ TEST_F(LayerTest, TenCanvasesUnderTheUiCanvasSortBottomToTop) {
   EXPECT_FALSE(Input().multiTouchEnabled);
   // The manager is one per engine.
   EXPECT_EQ(UIMgr::Instance(), mgr_);
+}
+
+TEST_F(LayerTest, ViewsSurviveSceneLoads) {
+  engine_->scenes().Register("Main", [](Scene&) {});
+  GameObject* keeper = GameObject::Create("Keeper");
+  keeper->AddComponent<DontDestroyBehaviour>();
+  GameObject* doomed = GameObject::Create("Doomed");
+  Ref<GameObject> keeperRef(keeper), doomedRef(doomed);
+  ScreenA* screen = mgr_->Open<ScreenA>();
+  ASSERT_TRUE(engine_->scenes().LoadScene("Main"));
+  engine_->Frames(2);
+  EXPECT_EQ(engine_->scenes().activeScene()->name(), "Main");
+  EXPECT_FALSE(doomedRef);
+  ASSERT_TRUE(keeperRef);
+  EXPECT_EQ(keeper->scene(), &engine_->scenes().persistentScene());
+  EXPECT_EQ(UIMgr::Current(), mgr_);
+  EXPECT_TRUE(Shown(screen));
+  EXPECT_EQ(mgr_->GetLast(EViewType::Main), screen);
 }
 
 TEST_F(LayerTest, ViewIsCreatedOnceAndLoadedOnFirstOpenUnderItsCanvas) {
@@ -200,7 +220,7 @@ TEST_F(LayerTest, HomeScreenEmptiesTheHistory) {
   EXPECT_EQ(a->OpenFromView(), "HomeScreen");
   a->Close();
   EXPECT_TRUE(Shown(home));
-  EXPECT_EQ(home->BackFromView(), "ScreenA");
+  EXPECT_EQ(history->recordStack(), std::vector<std::string>{"HomeScreen"});
 }
 
 TEST_F(LayerTest, FullScreenAsksForTheBannerItWants) {
@@ -227,7 +247,6 @@ TEST_F(LayerTest, HistoryReopensAViewThatWasDeletedMeanwhile) {
 
 // One view on every canvas; the back key reaches them top to bottom, one per press.
 TEST_F(LayerTest, BackKeyGoesToTheTopmostLayerOnly) {
-  std::vector<View1*> views;  // unused type slots
   struct Slot {
     EViewType type;
     IView* view;

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "CommonFixture.h"
+#include "common/CommonFixture.h"
 #include "common/host/AppFace.h"
 #include "common/ui/Dialog.h"
 #include "common/ui/FullView.h"
