@@ -67,6 +67,10 @@ void UIMgr::RegisterFactory(std::string name, Factory f) {
   if (all.find(name) == all.end()) all.emplace(std::move(name), std::move(f));
 }
 
+void UIMgr::LogNameClash(std::string_view viewClass) {
+  log::Error("UIMgr: two view classes are named '" + std::string(viewClass) + "'");
+}
+
 bool UIMgr::IsRegistered(std::string_view viewClass) { return Factories().find(viewClass) != Factories().end(); }
 
 void UIMgr::Awake() {

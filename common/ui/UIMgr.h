@@ -11,11 +11,13 @@
 // Open under the canvas of its type. Every frame it routes the back key to the topmost
 // view and lets the layers update their views.
 #include <array>
+#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "common/ui/BaseView.h"
@@ -72,7 +74,10 @@ class UIMgr : public Component {
   template <ViewClass T>
   T* GetView() {
     RegisterView<T>();
-    return dynamic_cast<T*>(GetView(std::string_view(T::ViewName)));
+    IView* v = GetView(std::string_view(T::ViewName));
+    T* t = dynamic_cast<T*>(v);
+    if (v && !t) LogNameClash(T::ViewName);
+    return t;
   }
   // By class name: null (logged) when no such class was registered.
   IView* GetView(std::string_view viewClass);
@@ -134,6 +139,7 @@ class UIMgr : public Component {
  private:
   using Factory = std::function<std::unique_ptr<BaseView>()>;
   static void RegisterFactory(std::string name, Factory f);
+  static void LogNameClash(std::string_view viewClass);
   void BuildCanvases();
   void UploadShow(IView* view);
   void RouteBack();

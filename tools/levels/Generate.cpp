@@ -1,7 +1,5 @@
 #include "tools/levels/Generate.h"
 
-#include "tools/levels/Board.h"
-#include "tools/levels/Deal.h"
 #include "tools/levels/Play.h"
 
 #include <algorithm>
