@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "game/board/GameControl.h"
 #include "game/board/LevelControl.h"
@@ -47,7 +49,23 @@ Tile* AutoPlayer::Choose() {
   return best;
 }
 
-Vec2 AutoPlayer::TapPoint(const Tile* t) { return t->transform().TransformPoint({0, 0}); }
+Vec2 AutoPlayer::TapPoint(const Tile* t) {
+  // A tile two layers up may lie over part of an uncovered tile: tap where this tile is
+  // the topmost thing drawn, as a player would.
+  Vec2 centre = t->transform().TransformPoint({0, 0});
+  Engine* e = Engine::Current();
+  if (!e) return centre;
+  InputModule& input = e->Module<InputModule>();
+  static constexpr float kSteps[] = {0, -0.3f, 0.3f, -0.6f, 0.6f, -0.85f, 0.85f};
+  Rect r = t->transform().rect();
+  for (float fy : kSteps)
+    for (float fx : kSteps) {
+      Vec2 p = t->transform().TransformPoint({fx * r.w / 2, fy * r.h / 2});
+      auto hits = input.RaycastAll(p);
+      if (!hits.empty() && hits.front().gameObject == t->gameObject()) return p;
+    }
+  return centre;
+}
 
 void AutoPlayer::Update() {
   wait_ -= Time::unscaledDeltaTime();

@@ -3,6 +3,7 @@
 #include "common/audio/AudioMgr.h"
 #include "common/notice/NoticeCenter.h"
 #include "common/res/ResMgr.h"
+#include "common/ui/UIMgr.h"
 #include "engine/log/Log.h"
 #include "engine/res/Resources.h"
 #include "engine/ui/Graphic.h"
@@ -30,14 +31,13 @@ void OnButton(GameObject* root, const char* path, std::function<void()> fn) {
 
 }  // namespace
 
-GameView* GameView::Create(GameObject* parent) {
-  GameObject* root = Resources::Get().Instantiate(kResource, parent);
-  if (!root) return nullptr;
-  return root->AddComponent<GameView>();
+GameView* GameView::Instance() {
+  UIMgr* ui = UIMgr::Instance();
+  return ui ? ui->GetView<GameView>() : nullptr;
 }
 
-void GameView::Awake() {
-  GameObject* go = gameObject();
+void GameView::Init() {
+  GameObject* go = root();
   _blank = go->Find("Blank");
   _result = go->Find("Panel/Result");
   if (GameObject* l = go->Find("Panel/Top/level")) _lbLevel = l->GetComponent<ui::Text>();
@@ -49,13 +49,18 @@ void GameView::Awake() {
   OnButton(go, "Panel/Result/Card/btn_next", [this] { NextLevel(); });
 }
 
-void GameView::OnEnable() {
-  if (_registered) return;
-  NoticeCenter::Instance().Register(ENotice::GameProgress, NoticeHandler::Of(this, &GameView::OnNotice));
-  _registered = true;
+void GameView::OnShow() {
+  if (!_registered) {
+    NoticeCenter::Instance().Register(ENotice::GameProgress, NoticeHandler::Of(this, &GameView::OnNotice));
+    _registered = true;
+  }
+  _shown = true;
+  StartLevel(_chapter, _level);
+  if (AudioMgr* a = AudioMgr::Instance()) a->PlayBGM(3);
 }
 
-void GameView::OnDisable() {
+void GameView::OnClose() {
+  _shown = false;
   if (!_registered) return;
   if (NoticeCenter::Exists())
     NoticeCenter::Instance().Remove(ENotice::GameProgress, NoticeHandler::Of(this, &GameView::OnNotice));
@@ -68,7 +73,13 @@ void GameView::Block(bool on) {
   if (_blank) _blank->transform().localScale = on ? Vec2{1, 1} : Vec2{0, 0};
 }
 
-void GameView::Open(int chapter, int level, const std::string& /*entrance*/) { StartLevel(chapter, level); }
+void GameView::Open(int chapter, int level, const std::string& /*entrance*/) {
+  _chapter = chapter;
+  _level = level;
+  // Showing the screen starts the level; an open screen starts it at once.
+  if (_shown && UIMgr::Instance()->GetState<GameView>() == EViewState::Open) StartLevel(chapter, level);
+  else FullView::Open();
+}
 
 void GameView::RestartLevel(const std::string& entrance) { Open(_chapter, _level, entrance); }
 

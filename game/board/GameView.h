@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/notice/ENotice.h"
-#include "engine/core/Component.h"
+#include "common/ui/FullView.h"
 #include "engine/core/GameObject.h"
 
 namespace tt {
@@ -15,12 +15,12 @@ namespace ui {
 class Text;
 }
 
-class GameView : public Component {
+class GameView : public FullView {
  public:
-  static constexpr const char* kResource = "UI/GameView";
+  static constexpr const char* ViewName = "GameView";
 
-  // Builds the view under parent from its layout; nullptr when the layout fails.
-  static GameView* Create(GameObject* parent);
+  // The game screen of the view manager (created on first use).
+  static GameView* Instance();
 
   void Open(int chapter, int level, const std::string& entrance = "");
   void RestartLevel(const std::string& entrance = "RestartInGame");
@@ -41,9 +41,9 @@ class GameView : public Component {
   // next chapter); false after the last shipped level.
   static bool NextOf(int& chapter, int& level);
 
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
+  void Init() override;
+  void OnShow() override;
+  void OnClose() override;
 
  private:
   void OnNotice(ENotice type, const std::any& payload);
@@ -61,6 +61,7 @@ class GameView : public Component {
   bool _loaded = false;
   int _lastResult = 0;
   bool _registered = false;
+  bool _shown = false;
 };
 
 }  // namespace tt

@@ -143,7 +143,7 @@ int RunDesktop(const DesktopOptions& opt) {
   if (opt.demo == "widgets") {
     GameObject* demo = Resources::Get().Instantiate("Demo/Widgets", app.canvas());
     if (!demo) return 1;
-    if (app.gameView()) app.gameView()->gameObject()->SetActive(false);
+    if (app.gameView() && app.gameView()->root()) app.gameView()->root()->SetActive(false);
     e.Advance(1.0f);
     if (!opt.shotsDir.empty()) renderer->SaveScreenshot(opt.shotsDir + "/demo_widgets.png");
     if (headless) return 0;
@@ -160,7 +160,7 @@ int RunDesktop(const DesktopOptions& opt) {
   s.renderer = renderer;
   s.view->onResult = [&s](GameProgress r) { s.OnResult(r); };
   if (opt.autoplay) {
-    s.bot = s.view->gameObject()->AddComponent<AutoPlayer>();
+    s.bot = app.canvas()->AddComponent<AutoPlayer>();
     s.bot->tap = [&e](Vec2 p) { e.Module<InputModule>().Tap(p); };
     GameView* v = s.view;
     s.bot->canTap = [v] { return v->levelLoaded() && !v->isGameFinish() && !v->inputBlocked(); };

@@ -20,6 +20,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRenderPass.h"
+#include "common/ui/UIMgr.h"
 #include "game/board/GameView.h"
 
 namespace tt {
@@ -39,7 +40,7 @@ void GameApp::Shutdown() {
   CommonPrefsMgr::SetDeviceStore(nullptr);
 }
 
-GameView* GameApp::gameView() const { return static_cast<GameView*>(gameView_.Get()); }
+GameView* GameApp::gameView() const { return GameView::Instance(); }
 
 bool GameApp::Boot() {
   if (config_.seed) Random::Seed(*config_.seed);
@@ -82,15 +83,18 @@ bool GameApp::Boot() {
     return g ? g->NoAdsPropTimesInDay() : 0;
   };
 
-  GameObject* canvas = ui::UIRoot::CreateCanvas("Canvas", 0);
-  e.scenes().DontDestroyOnLoad(canvas);
-  canvas_ = canvas;
-  GameView* view = GameView::Create(canvas);
-  if (!view) {
+  UIMgr* ui = UIMgr::Instance();
+  if (!ui) {
+    log::Error("GameApp: the view manager could not start");
+    return false;
+  }
+  canvas_ = ui->gameObject();
+  // A missing or unreadable game screen stops the start here, not at the first level.
+  GameView* view = GameView::Instance();
+  if (!view || !Resources::Get().LoadLayout(view->Path())) {
     log::Error("GameApp: the game screen could not be built");
     return false;
   }
-  gameView_ = view;
   return true;
 }
 

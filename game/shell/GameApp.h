@@ -39,6 +39,7 @@ class GameApp {
   // False (with a log line) when something the game cannot run without is missing.
   bool Boot();
   Engine& engine() { return *engine_; }
+  // The view manager's root object; every canvas of the views lies below it.
   GameObject* canvas() const { return canvas_.Get(); }
   GameView* gameView() const;
   // The folder the screenshots and logs default to.
@@ -50,7 +51,6 @@ class GameApp {
   GameAppConfig config_;
   std::unique_ptr<Engine> engine_;
   Ref<GameObject> canvas_;
-  Ref<Component> gameView_;
   bool down_ = false;
 };
 

@@ -56,7 +56,19 @@ bool GameHarness::Boot(uint64_t seed) {
 void GameHarness::Advance(float seconds) { app->engine().Advance(seconds); }
 void GameHarness::Frames(int n) { app->engine().Frames(n); }
 
-GameObject* GameHarness::Find(const std::string& path) const { return app->canvas()->Find(path); }
+GameObject* GameHarness::Find(const std::string& path) const {
+  // Views live a few levels down (root, canvas, layer canvas): try the path from each.
+  std::vector<GameObject*> level{app->canvas()};
+  for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+    std::vector<GameObject*> next;
+    for (GameObject* o : level) {
+      if (GameObject* hit = o->Find(path)) return hit;
+      for (auto& ch : o->children()) next.push_back(ch.get());
+    }
+    level = std::move(next);
+  }
+  return nullptr;
+}
 
 void GameHarness::TapAt(Vec2 canvasPos) {
   app->engine().Module<InputModule>().Tap(canvasPos);

@@ -19,7 +19,7 @@ TEST_F(BoardTest, BotPlaysEveryChapterOneLevelToExactlyOneResult) {
 
   for (uint64_t seed : {3u, 17u, 101u}) {
     ASSERT_TRUE(Boot(seed));
-    AutoPlayer* bot = view().gameObject()->AddComponent<AutoPlayer>();
+    AutoPlayer* bot = app->canvas()->AddComponent<AutoPlayer>();
     bot->interval = 0.2f;
     bot->tap = [this](Vec2 p) { app->engine().Module<InputModule>().Tap(p); };
     GameView* v = &view();
