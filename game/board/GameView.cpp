@@ -1,6 +1,7 @@
 #include "game/board/GameView.h"
 
 #include "common/audio/AudioMgr.h"
+#include "common/config/ConfigMgr.h"
 #include "common/notice/NoticeCenter.h"
 #include "common/res/ResMgr.h"
 #include "common/ui/UIMgr.h"
@@ -45,6 +46,8 @@ void GameView::Init() {
   for (int i = 0; i < LevelControl::LayersLength; ++i)
     lc.Layers[static_cast<std::size_t>(i)] = go->Find("Panel/PlayGame/Layer" + std::to_string(i + 1));
   GameControl::Instance().BoxLayer = go->Find("Panel/Pallet/Layer");
+  SetLabel(go, "Panel/Result/Card/btn_again/Text", ConfigMgr::Instance().GetMessage("retry"));
+  SetLabel(go, "Panel/Result/Card/btn_next/Text", ConfigMgr::Instance().GetMessage("next"));
   OnButton(go, "Panel/Result/Card/btn_again", [this] { RestartLevel(); });
   OnButton(go, "Panel/Result/Card/btn_next", [this] { NextLevel(); });
 }
@@ -116,7 +119,7 @@ void GameView::StartLevel(int chapter, int level) {
   _lastResult = 0;
   const GameLevel* lv = LevelControl::Instance().LoadLevel(chapter, level);
   _loaded = lv != nullptr;
-  if (_lbLevel) _lbLevel->SetText("Level " + std::to_string(chapter) + "-" + std::to_string(level));
+  if (_lbLevel) _lbLevel->SetText(ConfigMgr::Instance().GetMessageFormat("level_title", chapter, level));
   if (!lv) {
     ShowLoadError();
     return;
@@ -128,17 +131,17 @@ void GameView::ShowLoadError() {
   _isGameFinish = true;
   if (!_result) return;
   _result->SetActive(true);
-  SetLabel(_result, "Card/Title", "Oops!");
-  SetLabel(_result, "Card/Info", "This level could not be loaded.");
+  SetLabel(_result, "Card/Title", ConfigMgr::Instance().GetMessage("failed"));
+  SetLabel(_result, "Card/Info", ConfigMgr::Instance().GetMessage("level_load_failed"));
   Block(false);
 }
 
 void GameView::ShowResult(bool won) {
   if (!_result) return;
   _result->SetActive(true);
-  SetLabel(_result, "Card/Title", won ? "Well done!" : "Tray full");
-  SetLabel(_result, "Card/Info", won ? "Level " + std::to_string(_chapter) + "-" + std::to_string(_level) + " cleared"
-                                     : "No room for another tile");
+  ConfigMgr& cfg = ConfigMgr::Instance();
+  SetLabel(_result, "Card/Title", cfg.GetMessage(won ? "victory" : "failed"));
+  SetLabel(_result, "Card/Info", won ? cfg.GetMessageFormat("level_cleared", _chapter, _level) : cfg.GetMessage("tray_full"));
   Block(false);
 }
 

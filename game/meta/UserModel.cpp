@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "common/prefs/PlayerPrefsMgr.h"
 #include "engine/log/Log.h"

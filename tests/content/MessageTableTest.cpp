@@ -25,7 +25,7 @@ struct UsedKey {
 };
 constexpr UsedKey kUsedKeys[] = {
     // game screen, tools, level end
-    {"level_title", 2}, {"vacancy_not_enough", 0}, {"freeze_item", 0}, {"revive_tips", 0}, {"victory", 0},
+    {"level_title", 2}, {"level_cleared", 2}, {"tray_full", 0}, {"level_load_failed", 0}, {"vacancy_not_enough", 0}, {"freeze_item", 0}, {"revive_tips", 0}, {"victory", 0},
     {"failed", 0}, {"next", 0}, {"restart", 0}, {"revive", 0}, {"doube_coins", 0}, {"collect_stars_content", 0},
     {"complete_chest", 0}, {"pause_title", 0}, {"pause_continue", 0}, {"pause_restart", 0}, {"pause_help", 0},
     // tutorial
