@@ -9,6 +9,7 @@
 #include "common/core/GameHooks.h"
 #include "common/core/Singleton.h"
 #include "common/prefs/CommonPrefsMgr.h"
+#include "common/prefs/PlayerPrefsMgr.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
 #include "engine/log/Log.h"
@@ -36,6 +37,8 @@ void GameApp::Shutdown() {
   if (down_) return;
   down_ = true;
   engine_.reset();  // scenes first: views unsubscribe while the singletons still live
+  if (logFile_) log::RemoveSink(logFile_);
+  logFile_.reset();
   SingletonRegistry::ResetAll();
   CommonPrefsMgr::SetDeviceStore(nullptr);
 }
@@ -56,9 +59,17 @@ bool GameApp::Boot() {
       std::error_code ec;
       std::filesystem::create_directories(config_.dataDir, ec);
       st = store::SqliteStore::Open(config_.dataDir + "/prefs.db");
+      // The log of the last runs lives beside the player's state.
+      auto file = std::make_shared<log::FileSink>(config_.dataDir + "/tiletrio.log");
+      if (file->ok()) {
+        log::AddSink(file);
+        logFile_ = file;
+      }
     }
   }
   CommonPrefsMgr::SetDeviceStore(st);
+  // Before anything reads the store: a store carried over from another device is wiped.
+  PlayerPrefsMgr::Instance().CheckInstallAndDevice(config_.dataDir);
 
   Engine& e = *engine_;
   Resources::Get().SetRoot(config_.assetsDir);

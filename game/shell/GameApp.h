@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/log/Log.h"
 
 namespace tt {
 
@@ -51,6 +52,7 @@ class GameApp {
   GameAppConfig config_;
   std::unique_ptr<Engine> engine_;
   Ref<GameObject> canvas_;
+  std::shared_ptr<log::Sink> logFile_;
   bool down_ = false;
 };
 
