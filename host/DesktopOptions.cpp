@@ -41,6 +41,12 @@ std::optional<DesktopOptions> DesktopOptions::Parse(const std::vector<std::strin
     else if (a == "--assets") { if (!value(o.assetsDir)) return std::nullopt; }
     else if (a == "--settings") { if (!value(o.settingsPath)) return std::nullopt; }
     else if (a == "--demo") { if (!value(o.demo)) return std::nullopt; }
+    else if (a == "--console") o.console = true;
+    else if (a == "--ab") {
+      if (!value(v)) return std::nullopt;
+      if (!ValidAbOverride(v, error)) return std::nullopt;
+      o.abOverrides.push_back(v);
+    }
     else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       uint64_t s;
@@ -71,6 +77,17 @@ std::optional<DesktopOptions> DesktopOptions::Parse(const std::vector<std::strin
   return o;
 }
 
+bool DesktopOptions::ValidAbOverride(const std::string& spec, std::string& error) {
+  const std::size_t eq = spec.find('=');
+  const std::size_t dot = spec.find('.');
+  const std::size_t idEnd = dot < eq ? dot : eq;
+  int id = 0;
+  bool ok = eq != std::string::npos && ParsePositive(spec.substr(0, idEnd), id);
+  if (ok && dot < eq) ok = eq > dot + 1;  // a member name
+  if (!ok) error = "--ab takes ID.MEMBER=VALUE or ID=JSON, like 842.switch_norm=1, not '" + spec + "'";
+  return ok;
+}
+
 std::string DesktopOptions::Usage(const std::string& program) {
   return "usage: " + program +
          " [options]\n"
@@ -84,6 +101,9 @@ std::string DesktopOptions::Usage(const std::string& program) {
          "  --assets DIR     the packaged resources (default: the build's)\n"
          "  --settings PATH  deployment settings file\n"
          "  --demo widgets   show the widget sample\n"
+         "  --ab ID.KEY=V    A/B data of test ID: member KEY set to V (a JSON value or text)\n"
+         "  --ab ID=JSON     A/B data of test ID: the whole text\n"
+         "  --console        open the in-game log console\n"
          "  --help           this text\n";
 }
 

@@ -18,11 +18,16 @@ struct DesktopOptions {
   int chapter = 0, level = 0;  // --level C-L; 0 when not given
   std::string demo;            // --demo NAME
   int maxLevels = 0;           // --levels N: stop the bot after N levels (0: headless default)
+  // --ab ID.member=VALUE or --ab ID=JSON (repeatable): the host's A/B data over ab.json.
+  std::vector<std::string> abOverrides;
+  bool console = false;        // --console: the host's log switch is on from the start
   bool help = false;
 
   // Parses argv; on a bad argument returns nullopt and sets error to one clear line.
   static std::optional<DesktopOptions> Parse(const std::vector<std::string>& args, std::string& error);
   static std::string Usage(const std::string& program);
+  // Whether `spec` has the form --ab takes; error says what is wrong.
+  static bool ValidAbOverride(const std::string& spec, std::string& error);
 };
 
 }  // namespace tt

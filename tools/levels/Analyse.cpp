@@ -61,6 +61,7 @@ std::vector<LayoutReport> Analyse(const std::vector<LayoutInput>& layouts, const
     r.layers = static_cast<int>(in.level.layers.size());
     r.kinds = in.level.KindCount();
     r.deals = dealCount;
+    r.tools = opt.ToolsFor(in.chapter, in.number);
     auto problems = ValidateLevel(in.level);
     if (!problems.empty()) {
       r.error = problems.front().Line();
@@ -106,6 +107,7 @@ std::vector<LayoutReport> Analyse(const std::vector<LayoutInput>& layouts, const
         current = t.layout;
       }
       const auto& kinds = deals[static_cast<size_t>(t.layout)][static_cast<size_t>(t.deal)];
+      const ToolCounts tools = reports[static_cast<size_t>(t.layout)].tools;
       DealResult& dr = results[static_cast<size_t>(t.layout)][static_cast<size_t>(t.deal)];
       SolveResult sr = solver->Solve(kinds, opt.limits);
       dr.verdict = sr.verdict;
@@ -115,7 +117,7 @@ std::vector<LayoutReport> Analyse(const std::vector<LayoutInput>& layouts, const
         uint64_t seed = opt.firstSeed + static_cast<uint64_t>(t.deal);
         for (int b = 0; b < 3; ++b) {
           dr.won[b][0] = player->Play(static_cast<BotKind>(b), kinds, ToolCounts{}, seed).won;
-          dr.won[b][1] = player->Play(static_cast<BotKind>(b), kinds, opt.tools, seed).won;
+          dr.won[b][1] = player->Play(static_cast<BotKind>(b), kinds, tools, seed).won;
         }
       }
     }
@@ -161,7 +163,8 @@ std::string ReportLine(const LayoutReport& r) {
   if (!r.error.empty()) return s + "error: " + r.error;
   s += std::to_string(r.tiles) + " tiles, " + std::to_string(r.layers) + " layers, " + std::to_string(r.kinds) +
        " kinds; " + std::to_string(r.deals) + " deals: winnable " + Fixed(r.Winnable()) + ", impossible " +
-       Fixed(r.Impossible()) + ", unknown " + Fixed(r.Unknown()) + "; bots without/with tools: ";
+       Fixed(r.Impossible()) + ", unknown " + Fixed(r.Unknown()) + "; bots without/with tools (" +
+       ToolCountsText(r.tools) + "): ";
   for (int b = 0; b < 3; ++b)
     s += std::string(b ? ", " : "") + BotName(static_cast<BotKind>(b)) + " " + Fixed(r.bots[b].noTools) + "/" +
          Fixed(r.bots[b].tools);
@@ -190,6 +193,7 @@ std::string ReportJson(const std::vector<LayoutReport>& reports) {
     j["winnable"] = r.Winnable();
     j["impossible"] = r.Impossible();
     j["unknown"] = r.Unknown();
+    j["tools"] = {{"undo", r.tools.undo}, {"reset", r.tools.reset}, {"match", r.tools.match}};
     for (int b = 0; b < 3; ++b) {
       j[std::string(BotName(static_cast<BotKind>(b)))] = r.bots[b].noTools;
       j[std::string(BotName(static_cast<BotKind>(b))) + "_tools"] = r.bots[b].tools;
@@ -208,8 +212,8 @@ std::string ReportJson(const std::vector<LayoutReport>& reports) {
 
 std::string ReportMarkdownHeader() {
   return "| Level | Tiles | Layers | Kinds | Winnable | Impossible | Unknown | Random | Greedy | Lookahead | "
-         "Random+T | Greedy+T | Lookahead+T | Nodes p99 | Nodes max |\n"
-         "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+         "Undo/Reset/Match | Random+T | Greedy+T | Lookahead+T | Nodes p99 | Nodes max |\n"
+         "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|:---:|---:|---:|---:|---:|---:|\n";
 }
 
 std::string ReportMarkdownRow(const LayoutReport& r) {
@@ -219,6 +223,7 @@ std::string ReportMarkdownRow(const LayoutReport& r) {
                   std::to_string(r.kinds) + " | " + Fixed(r.Winnable()) + " | " + Fixed(r.Impossible()) + " | " +
                   Fixed(r.Unknown()) + " | ";
   for (int b = 0; b < 3; ++b) s += Fixed(r.bots[b].noTools) + " | ";
+  s += std::to_string(r.tools.undo) + "/" + std::to_string(r.tools.reset) + "/" + std::to_string(r.tools.match) + " | ";
   for (int b = 0; b < 3; ++b) s += Fixed(r.bots[b].tools) + " | ";
   s += std::to_string(r.nodesP99) + " | " + std::to_string(r.nodesMax) + " |\n";
   return s;
@@ -227,6 +232,61 @@ std::string ReportMarkdownRow(const LayoutReport& r) {
 }  // namespace tt::levels
 
 namespace tt::levels {
+
+namespace {
+
+std::string LevelRange(int from, int to) {
+  return from == to ? "on 1-" + std::to_string(from) : "on 1-" + std::to_string(from) + " to 1-" + std::to_string(to);
+}
+
+std::string JoinAnd(const std::vector<std::string>& parts) {
+  std::string s;
+  for (size_t i = 0; i < parts.size(); ++i)
+    s += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return s;
+}
+
+// Which tools the +T games had, level by level, in words.
+std::string ToolRuleText(const AnalyseOptions& opt) {
+  if (opt.tools) return "Columns marked +T give the bots " + ToolCountsText(*opt.tools) + " on every level.";
+  const ToolTable& t = opt.toolTable;
+  constexpr ToolType kTools[] = {ToolType::Undo, ToolType::Reset, ToolType::Match};
+  std::string s =
+      "Columns marked +T give the bots the tools a player holds on first reaching the level, by the global table "
+      "(`Data/GlobalCfg.json` beside the levels, row 1; purchases and rewards left out): a tool unlocks when the "
+      "level of chapter 1 that `tools_unlock_level` names for it is first played, and its count becomes its entry "
+      "of `tools_init_count`.";
+  std::vector<std::string> unlocks, never;
+  std::vector<int> levels;
+  for (ToolType tool : kTools) {
+    int at = t.ToolsUnlockLevel[static_cast<size_t>(tool)];
+    if (t.Unlocks(tool)) {
+      unlocks.push_back(std::string(ToolName(tool)) + (unlocks.empty() ? " unlocks" : "") + " on 1-" +
+                        std::to_string(at) + " with " +
+                        std::to_string(t.ToolsInitCount[static_cast<size_t>(tool)]));
+      if (std::find(levels.begin(), levels.end(), at) == levels.end()) levels.push_back(at);
+    } else {
+      never.push_back(ToolName(tool));
+    }
+  }
+  if (!unlocks.empty()) s += " Here " + JoinAnd(unlocks);
+  if (!never.empty())
+    s += std::string(unlocks.empty() ? " Here " : "; ") + JoinAnd(never) +
+         (never.size() == 1 ? " never unlocks" : " never unlock") + " (an unlock level outside chapter 1's " +
+         std::to_string(t.chapterOneLevels) + " levels, or one an earlier tool already takes)";
+  if (levels.empty()) return s + ", so the +T games are the plain ones.";
+  std::sort(levels.begin(), levels.end());
+  std::vector<std::string> stages;
+  if (levels.front() > 1) stages.push_back("no tools " + LevelRange(1, levels.front() - 1));
+  for (size_t i = 0; i + 1 < levels.size(); ++i)
+    stages.push_back(ToolCountsText(t.At(1, levels[i])) + " " + LevelRange(levels[i], levels[i + 1] - 1));
+  stages.push_back(ToolCountsText(t.AllUnlocked()) + " from 1-" + std::to_string(levels.back()) +
+                   " on and in every later chapter");
+  return s + ", so a player holds " + JoinAnd(stages) +
+         " (column Undo/Reset/Match); a layout that is not a shipped level gets the last.";
+}
+
+}  // namespace
 
 std::string ReportDocument(const std::vector<LayoutReport>& reports, const AnalyseOptions& opt) {
   std::string s;
@@ -245,7 +305,9 @@ std::string ReportDocument(const std::vector<LayoutReport>& reports, const Analy
        "`tiletrio-levels analyse assets/Levels/Chapter_C/Level_L.json --deals 200`.\n";
   s += "3. Keep every level winnable in most deals: at least 60 % of deals proven winnable (95 % in chapter 1); "
        "the tests check this for every shipped level.\n";
-  s += "4. Regenerate this file: `tiletrio-levels report --levels assets/Levels --out assets/Levels/README.md`.\n";
+  s += "4. Regenerate this file: `tiletrio-levels report --levels assets/Levels --out assets/Levels/README.md` (the "
+       "tools come from `assets/Data/GlobalCfg.json`, found beside the levels; `--global PATH` names another "
+       "table).\n";
   s += "5. A new chapter or a changed number of levels per chapter also changes the level counts of the global "
        "configuration (`GlobalCfg.levels`).\n\n";
   s += "## How the table is made\n\n";
@@ -256,10 +318,8 @@ std::string ReportDocument(const std::vector<LayoutReport>& reports, const Analy
        "at the solver's speed, more than 20 million nodes a second on one core: `bench_levels`); the node "
        "columns give the search size per deal. Three bots play each deal: random (uniform over the uncovered tiles), greedy (complete a triple, else make a pair, else "
        "uncover most) and lookahead (greedy order, each of its best candidates tried with a greedy playout to "
-       "the end). Columns marked +T give the bots one Undo, one Reset and one Match (the tools' default counts, the "
-       "same for every level whether or not the tools are unlocked there yet), used only when their next tap "
-       "would lose: Match if the tray holds a pair, else Reset, else Undo. Revives are not counted. Rates are "
-       "shares of the deals.\n\n";
+       "the end). " + ToolRuleText(opt) + " The bots use a tool only when their next tap would lose: Match if "
+       "the tray holds a pair, else Reset, else Undo. Revives are not counted. Rates are shares of the deals.\n\n";
 
   s += "## Deals and seeds\n\n";
   s += "The game deals with its one generator (`tt::Random`) in this order, and `tiletrio-levels solve PATH --seed N` "
@@ -280,10 +340,10 @@ std::string ReportDocument(const std::vector<LayoutReport>& reports, const Analy
   for (const LayoutReport& r : reports) byChapter[r.chapter].push_back(&r);
   s += "## Summary\n\n";
   s += "| Chapter | Levels | Tiles | Layers | Kinds | Min winnable | Mean winnable | Mean greedy | Mean lookahead | "
-       "Settled deals |\n|---:|---:|---|---|---|---:|---:|---:|---:|---:|\n";
+       "Mean greedy+T | Mean lookahead+T | Settled deals |\n|---:|---:|---|---|---|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const auto& [c, list] : byChapter) {
     int tmin = 1 << 30, tmax = 0, lmin = 99, lmax = 0, kmin = 99, kmax = 0;
-    double wmin = 1, wsum = 0, gsum = 0, lsum = 0;
+    double wmin = 1, wsum = 0, gsum = 0, lsum = 0, gtsum = 0, ltsum = 0;
     long within = 0, deals = 0;
     for (const LayoutReport* r : list) {
       tmin = std::min(tmin, r->tiles), tmax = std::max(tmax, r->tiles);
@@ -293,6 +353,8 @@ std::string ReportDocument(const std::vector<LayoutReport>& reports, const Analy
       wsum += r->Winnable();
       gsum += r->bots[1].noTools;
       lsum += r->bots[2].noTools;
+      gtsum += r->bots[1].tools;
+      ltsum += r->bots[2].tools;
       within += r->solved + r->impossible;
       deals += r->deals;
     }
@@ -300,7 +362,7 @@ std::string ReportDocument(const std::vector<LayoutReport>& reports, const Analy
     s += "| " + std::to_string(c) + " | " + std::to_string(list.size()) + " | " + std::to_string(tmin) + "–" +
          std::to_string(tmax) + " | " + std::to_string(lmin) + "–" + std::to_string(lmax) + " | " +
          std::to_string(kmin) + "–" + std::to_string(kmax) + " | " + Fixed(wmin) + " | " + Fixed(wsum / n) + " | " +
-         Fixed(gsum / n) + " | " + Fixed(lsum / n) + " | " +
+         Fixed(gsum / n) + " | " + Fixed(lsum / n) + " | " + Fixed(gtsum / n) + " | " + Fixed(ltsum / n) + " | " +
          Fixed(deals ? 100.0 * static_cast<double>(within) / static_cast<double>(deals) : 0, 1) + " % |\n";
   }
   s += "\n## Every level\n\n";

@@ -1,11 +1,14 @@
 #pragma once
 // Judging a layout over many deals: how often a deal can be cleared at all (exact solver)
-// and how often bots of three skills clear it, without tools and with one of each tool.
+// and how often bots of three skills clear it, without tools and with the tools a player
+// holds on that level.
 #include "tools/levels/LevelFormat.h"
 #include "tools/levels/Play.h"
 #include "tools/levels/Solver.h"
+#include "tools/levels/ToolTable.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +19,15 @@ struct AnalyseOptions {
   uint64_t firstSeed = 1;  // deal i is the game's deal after --seed firstSeed + i
   SolveLimits limits{20'000'000, 0};
   bool bots = true;
-  ToolCounts tools = ToolCounts::Default();
+  // The tools of the bots' second games: `tools` on every layout when set, else what
+  // `toolTable` gives a player on the layout's level (no tools without a table).
+  std::optional<ToolCounts> tools;
+  ToolTable toolTable;
   int threads = 0;  // 0: as many as the machine has, at most 8
   bool guideMayShow = true;  // the tutorial arrangement of chapter 1 level 1
   int memoLog2Buckets = 18;
+
+  ToolCounts ToolsFor(int chapter, int level) const { return tools ? *tools : toolTable.At(chapter, level); }
 };
 
 struct LayoutInput {
@@ -40,6 +48,7 @@ struct LayoutReport {
   int deals = 0;
   int solved = 0, impossible = 0, unknown = 0;
   BotRates bots[3];  // by BotKind
+  ToolCounts tools;  // what the bots held in their games with tools
   double solveP50 = 0, solveP99 = 0, solveMax = 0;  // seconds per deal
   uint64_t nodesP99 = 0, nodesMax = 0;               // search nodes per deal
   uint64_t nodes = 0;

@@ -6,6 +6,7 @@
 #include "tools/levels/Generate.h"
 #include "tools/levels/LevelFormat.h"
 #include "tools/levels/Solver.h"
+#include "tools/levels/ToolTable.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,12 +29,14 @@ const char* kUsage =
     "  solve PATH --seed N [--nodes M] [--seconds S] [--chapter C --level L] [--no-guide]\n"
     "                                        deal as the game does after --seed N and solve exactly\n"
     "  analyse PATH... [--deals N] [--first-seed S] [--nodes M] [--threads T] [--json] [--no-bots]\n"
-    "                                        share of winnable deals and bot win rates per layout\n"
+    "          [--global TABLE]              share of winnable deals and bot win rates per layout\n"
     "  generate --chapter C --levels N --out DIR [--chapters K] [--seed S] [--deals N] [--threads T]\n"
-    "                                        new layouts checked against the chapter's difficulty curve\n"
-    "  report [--levels DIR] --out FILE [--deals N (200)] [--threads T]\n"
+    "          [--global TABLE]              new layouts checked against the chapter's difficulty curve\n"
+    "  report [--levels DIR] --out FILE [--deals N (200)] [--threads T] [--global TABLE]\n"
     "                                        analyse every level of DIR into a Markdown table\n"
     "  show PATH...                          draw layouts as text (digits: the top layer at each cell)\n"
+    "  The bots' tools follow the global table TABLE, by default Data/GlobalCfg.json of the assets\n"
+    "  folder the levels lie in (the nearest folder above them that holds one).\n"
     ;
 
 // Options after the command: "--name value" pairs, "--flag" switches and positional paths.
@@ -228,9 +231,41 @@ bool ReadAnalyseOptions(Args& args, AnalyseOptions& opt, std::ostream& err) {
   return true;
 }
 
+// The global table for the levels under `paths`: --global when given, else the one found above
+// them (all of them must find the same). False after an error line.
+bool ReadToolTable(const char* command, Args& args, const std::vector<std::string>& paths, ToolTable& table,
+                   std::ostream& err) {
+  std::string path;
+  if (args.Has("global")) {
+    path = args.values["global"];
+  } else {
+    for (const std::string& p : paths) {
+      std::string found = FindGlobalTable(p);
+      if (found.empty()) {
+        err << command << ": no global table (Data/GlobalCfg.json) in or above the folder of " << p
+            << "; name one with --global PATH\n";
+        return false;
+      }
+      if (!path.empty() && found != path) {
+        err << command << ": the levels lie beside different global tables (" << path << ", " << found
+            << "); name one with --global PATH\n";
+        return false;
+      }
+      path = found;
+    }
+  }
+  std::string error;
+  if (!LoadToolTable(path, table, error)) {
+    err << command << ": " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
 int CmdAnalyse(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
   Args args;
-  if (!args.Parse(a, 2, {"deals", "first-seed", "nodes", "seconds", "threads"}, {"json", "no-bots", "no-guide"})) {
+  if (!args.Parse(a, 2, {"deals", "first-seed", "nodes", "seconds", "threads", "global"},
+                  {"json", "no-bots", "no-guide"})) {
     err << args.error << "\n";
     return 2;
   }
@@ -250,6 +285,9 @@ int CmdAnalyse(const std::vector<std::string>& a, std::ostream& out, std::ostrea
     if (LoadForTools(f, in, err)) inputs.push_back(std::move(in));
     else ok = false;
   }
+  // Without bots nothing uses the tools, so no table is needed.
+  if ((opt.bots || args.Has("global")) && !ReadToolTable("analyse", args, args.positional, opt.toolTable, err))
+    return 1;
   std::vector<LayoutReport> reports = Analyse(inputs, opt);
   if (args.flags.count("json")) {
     out << ReportJson(reports);
@@ -266,7 +304,7 @@ int CmdAnalyse(const std::vector<std::string>& a, std::ostream& out, std::ostrea
 
 int CmdGenerate(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
   Args args;
-  if (!args.Parse(a, 2, {"chapter", "levels", "out", "seed", "deals", "threads", "chapters"}, {"quiet"})) {
+  if (!args.Parse(a, 2, {"chapter", "levels", "out", "seed", "deals", "threads", "chapters", "global"}, {"quiet"})) {
     err << args.error << "\n";
     return 2;
   }
@@ -286,6 +324,7 @@ int CmdGenerate(const std::vector<std::string>& a, std::ostream& out, std::ostre
     return 2;
   }
   opt.outDir = args.values["out"];
+  if (!ReadToolTable("generate", args, {opt.outDir}, opt.toolTable, err)) return 1;
   std::vector<GeneratedLevel> levels;
   std::string error;
   if (!GenerateChapter(opt, levels, args.flags.count("quiet") ? nullptr : &out, error)) {
@@ -336,7 +375,7 @@ int CmdShow(const std::vector<std::string>& a, std::ostream& out, std::ostream& 
 
 int CmdReport(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
   Args args;
-  if (!args.Parse(a, 2, {"levels", "out", "deals", "first-seed", "nodes", "threads"}, {})) {
+  if (!args.Parse(a, 2, {"levels", "out", "deals", "first-seed", "nodes", "threads", "global"}, {})) {
     err << args.error << "\n";
     return 2;
   }
@@ -348,6 +387,7 @@ int CmdReport(const std::vector<std::string>& a, std::ostream& out, std::ostream
   opt.deals = 200;  // the shipped table's sample
   if (!ReadAnalyseOptions(args, opt, err)) return 2;
   std::string dir = args.Has("levels") ? args.values["levels"] : "assets/Levels";
+  if (!ReadToolTable("report", args, {dir}, opt.toolTable, err)) return 1;
   std::vector<std::string> files;
   if (!CollectFiles({dir}, files, err)) return 1;
   std::vector<LayoutInput> inputs;

@@ -131,6 +131,7 @@ bool GenerateChapter(const GenerateOptions& opt, std::vector<GeneratedLevel>& ou
     ao.threads = opt.threads;
     ao.firstSeed = 1;
     ao.limits = SolveLimits{4'000'000, 0};
+    ao.toolTable = opt.toolTable;
 
     GeneratedLevel best;
     bool haveBest = false;

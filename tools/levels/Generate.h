@@ -38,6 +38,7 @@ struct GenerateOptions {
   int deals = 60;     // deals per candidate
   int threads = 0;
   int attempts = 40;  // candidates per level before the closest one is taken
+  ToolTable toolTable;  // the tools of the analysis' bots (the choice does not depend on them)
 };
 
 struct GeneratedLevel {

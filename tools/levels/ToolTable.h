@@ -20,7 +20,7 @@ struct ToolTable {
   std::array<int, 3> ToolsInitCount{};    // by ToolType
   int chapterOneLevels = 0;               // first entry of `levels`
 
-  // Would tool t unlock at all, and on which level of chapter 1.
+  // Does tool t ever unlock (its level is one of chapter 1's and no earlier tool takes it)?
   bool Unlocks(ToolType t) const;
   // Counts on level `level` of chapter `chapter` (both from 1). Chapter 0 (a layout that is
   // not a shipped level): AllUnlocked().
@@ -31,8 +31,8 @@ struct ToolTable {
 
 // Reads the table from the plain (not enciphered) JSON text: an array of rows, the row with
 // "key" 1 giving `levels`, `tools_unlock_level` and `tools_init_count` as comma-separated
-// integer lists (empty items dropped, as the game reads them), one entry per tool for the
-// two tool lists. False with a one-line reason for anything else.
+// integer lists (empty or blank items dropped, as the game reads them), one entry per tool
+// for the two tool lists. False with a one-line reason for anything else.
 bool ParseToolTable(const std::string& json, ToolTable& out, std::string& error);
 // The same from a file; the reason names the file.
 bool LoadToolTable(const std::string& path, ToolTable& out, std::string& error);

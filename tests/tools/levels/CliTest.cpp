@@ -12,15 +12,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Undo from 1-2 (one), Reset from 1-3 (two), Match from 1-4 (three).
+const char* kTable = R"([{ "key": 1, "levels": "25,25", "tools_unlock_level": "2,3,4", "tools_init_count": "1,2,3" }])";
+
 class Cli : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("tt_levels_cli_" + std::to_string(::getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
-    fs::create_directories(dir_ / "Chapter_1");
+    fs::create_directories(dir_ / "Levels/Chapter_1");
+    Write("Data/GlobalCfg.json", kTable);
   }
   void TearDown() override { fs::remove_all(dir_); }
+  // dir_ stands for an assets folder: the levels and the global table beside them.
+  std::string Levels() const { return (dir_ / "Levels").string(); }
 
   std::string Write(const std::string& name, const std::string& text) {
     fs::path p = dir_ / name;
@@ -50,10 +56,10 @@ const char* kGood = R"({ "MaxLevelTime": 180, "Types": [6, 3], "Count": 9,
   "Positions": ["0,0|2,0|4,0|6,0|8,0|10,0|", "1,1|5,1|9,1|"] })";
 
 TEST_F(Cli, ValidateReportsOneLinePerFaultAndFails) {
-  Write("Chapter_1/Level_1.json", kGood);
-  std::string bad = Write("Chapter_1/Level_2.json",
+  Write("Levels/Chapter_1/Level_1.json", kGood);
+  std::string bad = Write("Levels/Chapter_1/Level_2.json",
                           R"({ "MaxLevelTime": 1, "Types": [4], "Count": 4, "Positions": ["0,0|0,0|2,0|20,0"] })");
-  EXPECT_EQ(Run({"validate", dir_.string()}), 1);
+  EXPECT_EQ(Run({"validate", Levels()}), 1);
   std::string e = err_.str();
   EXPECT_EQ(Lines(e, bad), Lines(e, ""));  // every line names the file
   EXPECT_EQ(Lines(e, "duplicated position"), 1);
@@ -62,14 +68,14 @@ TEST_F(Cli, ValidateReportsOneLinePerFaultAndFails) {
   EXPECT_EQ(Lines(e, "kind count not a multiple of 3"), 1);
   EXPECT_NE(out_.str().find("1 of 2"), std::string::npos);
 
-  EXPECT_EQ(Run({"validate", (dir_ / "Chapter_1/Level_1.json").string()}), 0);
+  EXPECT_EQ(Run({"validate", (dir_ / "Levels/Chapter_1/Level_1.json").string()}), 0);
   EXPECT_EQ(err_.str(), "");
-  EXPECT_EQ(Run({"validate", (dir_ / "missing.json").string()}), 1);
+  EXPECT_EQ(Run({"validate", (dir_ / "Levels/missing.json").string()}), 1);
   EXPECT_EQ(Lines(err_.str(), "no file"), 1);
 }
 
 TEST_F(Cli, BadCommandLinesAreRefusedWithAReason) {
-  std::string good = Write("Chapter_1/Level_1.json", kGood);
+  std::string good = Write("Levels/Chapter_1/Level_1.json", kGood);
   struct Case {
     std::vector<std::string> args;
     const char* says;
@@ -94,7 +100,7 @@ TEST_F(Cli, BadCommandLinesAreRefusedWithAReason) {
 }
 
 TEST_F(Cli, SolvePrintsTheTapsOfTheGamesDeal) {
-  std::string good = Write("Chapter_1/Level_3.json", kGood);
+  std::string good = Write("Levels/Chapter_1/Level_3.json", kGood);
   EXPECT_EQ(Run({"solve", good, "--seed", "42"}), 0);
   std::string o = out_.str();
   EXPECT_NE(o.find("seed 42: solved"), std::string::npos) << o;
@@ -111,9 +117,9 @@ TEST_F(Cli, SolvePrintsTheTapsOfTheGamesDeal) {
 }
 
 TEST_F(Cli, AnalyseJsonHasARowPerLayout) {
-  std::string a = Write("Chapter_1/Level_1.json", kGood);
-  std::string b = Write("Chapter_1/Level_2.json", kGood);
-  ASSERT_EQ(Run({"analyse", dir_.string(), "--deals", "8", "--json", "--threads", "2"}), 0) << err_.str();
+  std::string a = Write("Levels/Chapter_1/Level_1.json", kGood);
+  std::string b = Write("Levels/Chapter_1/Level_2.json", kGood);
+  ASSERT_EQ(Run({"analyse", Levels(), "--deals", "8", "--json", "--threads", "2"}), 0) << err_.str();
   nlohmann::json j = nlohmann::json::parse(out_.str());
   ASSERT_EQ(j.size(), 2u);
   EXPECT_EQ(j[0]["deals"], 8);
@@ -123,6 +129,76 @@ TEST_F(Cli, AnalyseJsonHasARowPerLayout) {
   ASSERT_EQ(Run({"analyse", a, "--deals", "8"}), 0);
   EXPECT_EQ(Lines(out_.str(), a), 1);
   EXPECT_NE(out_.str().find("winnable"), std::string::npos);
+}
+
+TEST_F(Cli, AnalyseGivesTheBotsTheToolsOfEachLevel) {
+  Write("Levels/Chapter_1/Level_1.json", kGood);
+  Write("Levels/Chapter_1/Level_3.json", kGood);
+  Write("Levels/Chapter_4/Level_2.json", kGood);
+  std::string loose = Write("Levels/Layouts/Wide.json", kGood);  // not a shipped level: all tools
+  ASSERT_EQ(Run({"analyse", Levels(), "--deals", "3", "--json"}), 0) << err_.str();
+  nlohmann::json j = nlohmann::json::parse(out_.str());
+  ASSERT_EQ(j.size(), 4u);
+  auto held = [](const nlohmann::json& row) {
+    const nlohmann::json& t = row["tools"];
+    return std::to_string(t["undo"].get<int>()) + "/" + std::to_string(t["reset"].get<int>()) + "/" +
+           std::to_string(t["match"].get<int>());
+  };
+  EXPECT_EQ(held(j[0]), "0/0/0") << j[0]["name"];
+  EXPECT_EQ(held(j[1]), "1/2/0") << j[1]["name"];
+  EXPECT_EQ(held(j[2]), "1/2/3") << j[2]["name"];
+  EXPECT_EQ(j[3]["name"], loose);
+  EXPECT_EQ(held(j[3]), "1/2/3");
+
+  // --global names another table.
+  std::string other = Write("Other/GlobalCfg.json", R"([{"key": 1, "levels": "9", "tools_unlock_level": "1,2,3",
+                                                         "tools_init_count": "4,0,0"}])");
+  ASSERT_EQ(Run({"analyse", Levels() + "/Chapter_1/Level_1.json", "--deals", "2", "--global", other}), 0)
+      << err_.str();
+  EXPECT_NE(out_.str().find("with tools (4 Undo)"), std::string::npos) << out_.str();
+}
+
+TEST_F(Cli, AMissingOrBrokenTableFailsWithOneLine) {
+  std::string level = Write("Levels/Chapter_1/Level_2.json", kGood);
+  std::string readme = (dir_ / "README.md").string();
+  fs::remove(dir_ / "Data/GlobalCfg.json");
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case missing[] = {
+      {{"analyse", level, "--deals", "2"}, "analyse: no global table (Data/GlobalCfg.json)"},
+      {{"report", "--levels", Levels(), "--out", readme, "--deals", "2"}, "report: no global table"},
+      {{"generate", "--chapter", "2", "--levels", "1", "--out", (dir_ / "gen").string(), "--deals", "10", "--quiet"},
+       "generate: no global table"},
+      {{"analyse", level, "--global", (dir_ / "Data/GlobalCfg.json").string()}, "no global table file there"},
+  };
+  for (const Case& c : missing) {
+    EXPECT_EQ(Run(c.args), 1) << c.says;
+    EXPECT_EQ(Lines(err_.str(), ""), 1) << err_.str();
+    EXPECT_NE(err_.str().find(c.says), std::string::npos) << "wanted \"" << c.says << "\" in: " << err_.str();
+  }
+  EXPECT_FALSE(fs::exists(readme)) << "no report without the table";
+  EXPECT_FALSE(fs::exists(dir_ / "gen")) << "no levels generated without the table";
+  // Without bots no tools are played, so no table is needed.
+  EXPECT_EQ(Run({"analyse", level, "--deals", "2", "--no-bots"}), 0) << err_.str();
+
+  std::string broken = Write("Data/GlobalCfg.json", R"([{"key": 1, "levels": "25", "tools_unlock_level": "2;3;4",
+                                                          "tools_init_count": "2,2,2"}])");
+  EXPECT_EQ(Run({"analyse", level, "--deals", "2"}), 1);
+  EXPECT_EQ(err_.str(), "analyse: " + broken + ": \"tools_unlock_level\": \"2;3;4\" is not an integer\n");
+  EXPECT_EQ(Run({"analyse", level, "--deals", "2", "--no-bots", "--global", broken}), 1) << "a named table is read";
+}
+
+TEST_F(Cli, LevelsBesideDifferentTablesNeedOneNamed) {
+  std::string a = Write("A/Levels/Chapter_1/Level_1.json", kGood);
+  std::string b = Write("B/Levels/Chapter_1/Level_1.json", kGood);
+  Write("A/Data/GlobalCfg.json", kTable);
+  Write("B/Data/GlobalCfg.json", kTable);
+  EXPECT_EQ(Run({"analyse", a, b, "--deals", "2"}), 1);
+  EXPECT_NE(err_.str().find("different global tables"), std::string::npos) << err_.str();
+  EXPECT_EQ(Run({"analyse", a, b, "--deals", "2", "--global", (dir_ / "B/Data/GlobalCfg.json").string()}), 0)
+      << err_.str();
 }
 
 TEST_F(Cli, ReportWritesTheTable) {
@@ -136,6 +212,7 @@ TEST_F(Cli, ReportWritesTheTable) {
   EXPECT_NE(ss.str().find("| 1-1 | 9 |"), std::string::npos) << ss.str();
   EXPECT_NE(ss.str().find("| 1-2 | 9 |"), std::string::npos);
   EXPECT_NE(ss.str().find("Adding"), std::string::npos);
+  EXPECT_NE(ss.str().find("no tools on 1-1, 1 Undo on 1-2"), std::string::npos) << "the table beside the levels";
 }
 
 TEST_F(Cli, GenerateWritesValidLevels) {
