@@ -17,6 +17,8 @@ namespace {
 bool g_quit = false;
 bool g_videoTried = false, g_videoOk = false;
 bool g_eventsOk = false;
+Platform::TextInputHook g_textHook;
+bool g_textInputOn = false;
 
 bool EnvSet(const char* name) {
   const char* v = std::getenv(name);
@@ -91,6 +93,10 @@ std::unique_ptr<SdlWindowRenderer> Platform::InitWindow(int width, int height, c
 
 bool Platform::PumpEvents() {
   if (!g_eventsOk) return !g_quit;
+  if (g_textHook && g_videoOk && !g_textInputOn) {
+    SDL_StartTextInput();
+    g_textInputOn = true;
+  }
   Engine* engine = Engine::Current();
   InputModule* input = engine ? &engine->Module<InputModule>() : nullptr;
   SDL_Event e;
@@ -106,6 +112,21 @@ bool Platform::PumpEvents() {
       case SDL_KEYDOWN:
         if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && input)
           input->QueueBack();
+        if (g_textHook) {
+          TextInputEvent t;
+          switch (e.key.keysym.sym) {
+            case SDLK_BACKSPACE: t.key = TextKey::Backspace; break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER: t.key = TextKey::Enter; break;
+            case SDLK_TAB: t.key = TextKey::Tab; break;
+            default: break;
+          }
+          t.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+          if (t.key != TextKey::None) g_textHook(t);
+        }
+        break;
+      case SDL_TEXTINPUT:
+        if (g_textHook) g_textHook(TextInputEvent{e.text.text, TextKey::None, false});
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -142,7 +163,17 @@ bool Platform::PumpEvents() {
 bool Platform::quitRequested() { return g_quit; }
 void Platform::RequestQuit() { g_quit = true; }
 
+void Platform::SetTextInputHook(TextInputHook hook) {
+  g_textHook = std::move(hook);
+  if (!g_textHook && g_textInputOn) {
+    if (g_videoOk) SDL_StopTextInput();
+    g_textInputOn = false;
+  }
+}
+
 void Platform::Shutdown() {
+  g_textHook = nullptr;
+  g_textInputOn = false;
   if (g_videoOk) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (g_eventsOk) SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
   g_videoOk = g_eventsOk = g_videoTried = false;

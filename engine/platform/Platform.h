@@ -2,6 +2,7 @@
 // The desktop device: display detection, the window or the offscreen surface, SDL's
 // event queue turned into engine input, and a 60 fps frame pacer.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,14 @@ namespace tt {
 
 class OffscreenRenderer;
 class SdlWindowRenderer;
+
+// Typed text and the few editing keys a one-line text field needs.
+enum class TextKey { None, Backspace, Enter, Tab };
+struct TextInputEvent {
+  std::string text;  // UTF-8 typed since the last event; empty for a key
+  TextKey key = TextKey::None;
+  bool shift = false;
+};
 
 class Platform {
  public:
@@ -27,6 +36,10 @@ class Platform {
   static bool PumpEvents();
   static bool quitRequested();
   static void RequestQuit();
+  // Receives typed text and editing keys during PumpEvents; an empty hook stops it.
+  // Text input is switched on while a hook is set (SDL sends no text otherwise).
+  using TextInputHook = std::function<void(const TextInputEvent&)>;
+  static void SetTextInputHook(TextInputHook hook);
   // Closes SDL's subsystems started here.
   static void Shutdown();
 

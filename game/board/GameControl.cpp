@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "common/notice/NoticeCenter.h"
+#include "common/ui/Toast.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "game/board/GameView.h"
 #include "game/board/LevelControl.h"
 #include "game/board/Tile.h"
 #include "game/board/Utils.h"
@@ -115,7 +117,12 @@ Routine GameControl::Recycle(std::vector<Tile*> tiles) {
     Tile* t = refs[k].Get();
     if (!t) continue;
     if (t->IsGold) {
-      CollectControl::Instance().OpenGoldRewardDialog(t->Type, [this] { CheckIsWin(); });
+      // The clock stands still while the gold reward dialog is open.
+      if (GameView* view = GameView::Current()) view->PauseGame();
+      CollectControl::Instance().OpenGoldRewardDialog(t->Type, [this] {
+        if (GameView* view = GameView::Current()) view->ResumeGame();
+        CheckIsWin();
+      });
     }
     std::erase(_boxTiles, t);
     bool last = k + 1 == refs.size();
@@ -212,6 +219,7 @@ bool GameControl::AutoMatch() {
     if (kind < 0) {
       if (_boxTiles.size() >= 6) {
         if (onToast) onToast("vacancy_not_enough");
+        else Toast::Open("vacancy_not_enough");
         return false;
       }
       kind = _boxTiles.front()->Type;

@@ -1,14 +1,24 @@
 #pragma once
-// List helpers of the board and its editor.
+// Small helpers of the game: list helpers of the board and its editor, widget lookup,
+// analytics upload, weighted choice, outline colours and the maker's web pages.
 #include <charconv>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Random.h"
 
 namespace tt {
+
+struct GlobalCfg;
+class ConfigMgr;
+namespace ui {
+class Text;
+}
 
 class Utils {
  public:
@@ -57,6 +67,43 @@ class Utils {
   // Index drawn by weight: r = floor(U[0,1] * sum); the first index whose running sum
   // exceeds r, else 0.
   static int GetRandomByWeights(const std::vector<int>& weights);
+
+  // The global configuration record (row 1); an empty record (logged) when missing.
+  static const tt::GlobalCfg& Global(ConfigMgr& cfg);
+
+  // The component T of the object at `path` below `obj`: a missing object logs
+  // "找不到改控件! {path}", an object without T logs "没有组件! <T>"; both give null.
+  template <class T>
+  static T* Find(const GameObject* obj, std::string_view path) {
+    GameObject* o = obj ? obj->Find(path) : nullptr;
+    if (!o) {
+      LogMissing(path);
+      return nullptr;
+    }
+    T* c = o->GetComponent<T>();
+    if (!c) LogNoComponent(typeid(T).name());
+    return c;
+  }
+
+  // One analytics event through the host, which takes the statistics object second.
+  static void Upload(const std::string& operationCode, const std::string& entrance = "", const std::string& tab = "",
+                     const std::string& remark = "", const std::string& objects = "");
+  // The level as analytics names it: "3-12".
+  static std::string LevelLabel(int chapter, int level);
+
+  // Sets the colour of every outline effect on the text's object.
+  static void ChangeOutlineColor(ui::Text* text, Color color);
+
+  // The store page of the application, and the maker's terms and privacy pages (the
+  // "links" settings), in the system browser.
+  static void GotoRate();
+  static void TermsOfUse();
+  static void PricacyPolicy();
+
+ private:
+  static void LogMissing(std::string_view path);
+  static void LogNoComponent(const char* mangledType);
+  static void OpenLink(const char* setting);
 };
 
 }  // namespace tt

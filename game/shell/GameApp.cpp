@@ -1,6 +1,15 @@
 #include "game/shell/GameApp.h"
 
 #include <filesystem>
+#include "common/host/AppFace.h"
+namespace {
+struct TmpFace : tt::common::AppFace {
+  std::string GetMessage(const tt::MessageMapping& m, const std::string& key) override {
+    auto it = m.find(key);
+    return it == m.end() ? std::string() : it->second.Message;
+  }
+};
+}
 
 #include "common/Settings.h"
 #include "common/audio/AudioMgr.h"
@@ -23,6 +32,7 @@
 #include "engine/ui/UIRenderPass.h"
 #include "common/ui/UIMgr.h"
 #include "game/board/GameView.h"
+#include "game/shell/HostBridge.h"
 
 namespace tt {
 
@@ -94,6 +104,10 @@ bool GameApp::Boot() {
     return g ? g->NoAdsPropTimesInDay() : 0;
   };
 
+  { static TmpFace f; tt::common::AppFace::AssembleAppFace(&f); }
+  // The host behind the bridge: the runtime's, else one that records calls and answers
+  // nothing. It also connects the framework's host interface to the game.
+  HostBridge::Install(config_.host);
   UIMgr* ui = UIMgr::Instance();
   if (!ui) {
     log::Error("GameApp: the view manager could not start");

@@ -14,6 +14,9 @@ namespace tt {
 namespace store {
 class KeyValueStore;
 }
+namespace host {
+class IHostHandler;
+}
 class GameView;
 class IRenderer;
 class IAudioBackend;
@@ -28,6 +31,9 @@ struct GameAppConfig {
   std::unique_ptr<IAudioBackend> audio;
   // The device store; null: a SQLite file in dataDir (or memory without a dataDir).
   std::shared_ptr<store::KeyValueStore> store;
+  // The host behind the bridge; null: a scripted host that records calls and answers
+  // nothing (DesktopRuntime passes HostBridge::MakeDesktopHost).
+  std::shared_ptr<host::IHostHandler> host;
 };
 
 class GameApp {

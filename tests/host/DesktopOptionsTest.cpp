@@ -8,7 +8,8 @@ namespace {
 TEST(DesktopOptions, ParsesEveryOption) {
   std::string err;
   auto o = DesktopOptions::Parse({"--headless", "--autoplay", "--shots", "/tmp/s", "--data-dir", "/tmp/d", "--seed",
-                                  "42", "--level", "3-12", "--levels", "5", "--demo", "widgets"},
+                                  "42", "--level", "3-12", "--levels", "5", "--demo", "widgets", "--console", "--ab",
+                                  "842.switch_norm=1", "--ab", "983=[{\"live_cd\": 1.5}]"},
                                  err);
   ASSERT_TRUE(o) << err;
   EXPECT_TRUE(o->headless);
@@ -20,6 +21,8 @@ TEST(DesktopOptions, ParsesEveryOption) {
   EXPECT_EQ(o->level, 12);
   EXPECT_EQ(o->maxLevels, 5);
   EXPECT_EQ(o->demo, "widgets");
+  EXPECT_TRUE(o->console);
+  EXPECT_EQ(o->abOverrides, (std::vector<std::string>{"842.switch_norm=1", "983=[{\"live_cd\": 1.5}]"}));
 }
 
 TEST(DesktopOptions, RefusesBadArgumentsWithOneClearLine) {
@@ -36,6 +39,10 @@ TEST(DesktopOptions, RefusesBadArgumentsWithOneClearLine) {
       {{"--shots"}, "--shots needs a value"},
       {{"--shots", "--headless"}, "--shots needs a value"},
       {{"--levels", "0"}, "--levels takes a positive whole number, not '0'"},
+      {{"--ab", "842"}, "--ab takes ID.MEMBER=VALUE or ID=JSON, like 842.switch_norm=1, not '842'"},
+      {{"--ab", "abc.x=1"}, "--ab takes ID.MEMBER=VALUE or ID=JSON, like 842.switch_norm=1, not 'abc.x=1'"},
+      {{"--ab", "842.=1"}, "--ab takes ID.MEMBER=VALUE or ID=JSON, like 842.switch_norm=1, not '842.=1'"},
+      {{"--ab", "=1"}, "--ab takes ID.MEMBER=VALUE or ID=JSON, like 842.switch_norm=1, not '=1'"},
   };
   for (const auto& c : cases) {
     std::string err;

@@ -1,9 +1,12 @@
 #pragma once
 // A game harness with hand-made boards: a layout and the kinds of its tiles in creation
 // order, so each rule can be staged exactly.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "common/host/AppFace.h"
+#include "game/meta/UserModel.h"
 #include "support/GameHarness.h"
 #include "game/board/GameControl.h"
 #include "game/board/GameView.h"
@@ -13,11 +16,58 @@
 
 namespace tt {
 
+// Texts in the table's default column, and the framework's reports as the host gets them.
+class BoardAppFace : public common::IAppFace {
+ public:
+  void ShowBanner(bool) override {}
+  int GetVersionCode() override { return 1; }
+  void WatchVideo(std::function<void(bool)> callback, const std::string&) override {
+    if (callback) callback(true);
+  }
+  SystemLanguage GetLanguage() override { return SystemLanguage::English; }
+  struct Report {
+    std::string op, entrance, tab, remark;
+  };
+  std::vector<Report> reports;
+  std::string GetMessage(const MessageMapping& mapping, const std::string& key) override {
+    auto it = mapping.find(key);
+    return it == mapping.end() ? std::string() : it->second.Message;
+  }
+  void Upload(const std::string& op, const std::string& entrance, const std::string& tab,
+              const std::string& remark) override {
+    reports.push_back({op, entrance, tab, remark});
+  }
+};
+
 class BoardTest : public GameHarness {
  protected:
+  // Enough lives for a test that plays level after level; tests of lives set their own.
+  static constexpr int kPlentyOfLives = 10000;
+
+  void SetUp() override {
+    autoBoot = false;
+    GameHarness::SetUp();
+    ASSERT_TRUE(Boot()) << "the game did not boot";
+  }
+
+  bool Boot(uint64_t seed = 7) {
+    if (!GameHarness::Boot(seed)) return false;
+    UserModel::Instance().SetLifeCount(kPlentyOfLives);
+    face = std::make_unique<BoardAppFace>();
+    common::AppFace::AssembleAppFace(face.get());
+    return true;
+  }
+
+  void TearDown() override {
+    GameHarness::TearDown();
+    face.reset();
+  }
+
   // layers: one "x,y|x,y|" string per layer; kinds: one per tile in creation order.
-  // Loads it as level 99-1, waits for the fly-in, then deals the given kinds.
-  bool LoadBoard(const std::vector<std::string>& layers, const std::vector<int>& kinds) {
+  // Loads it as level 99-1 (or the level given), waits for the fly-in, then deals the
+  // given kinds.
+  bool LoadBoard(const std::vector<std::string>& layers, const std::vector<int>& kinds, int chapter = 99,
+                 int level = 1) {
     int count = static_cast<int>(kinds.size());
     std::string json = "{\"MaxLevelTime\":180,\"Count\":" + std::to_string(count) + ",\"Types\":[";
     // Types only need to add up; the test deals its own kinds below.
@@ -26,11 +76,12 @@ class BoardTest : public GameHarness {
     json += "],\"Positions\":[";
     for (std::size_t i = 0; i < layers.size(); ++i) json += (i ? ",\"" : "\"") + layers[i] + "\"";
     json += "]}";
-    LevelControl::Instance().levelSource = [json](const std::string& path) -> std::optional<std::string> {
-      if (path == "Levels/Chapter_99/Level_1") return json;
+    const std::string own = "Levels/Chapter_" + std::to_string(chapter) + "/Level_" + std::to_string(level);
+    LevelControl::Instance().levelSource = [json, own](const std::string& path) -> std::optional<std::string> {
+      if (path == own) return json;
       return std::nullopt;
     };
-    if (!PlayLevel(99, 1)) return false;
+    if (!PlayLevel(chapter, level)) return false;
     std::size_t k = 0;
     auto& lc = LevelControl::Instance();
     for (auto& list : lc.TileLists)
@@ -61,6 +112,8 @@ class BoardTest : public GameHarness {
     for (Tile* t : GameControl::Instance().boxTiles()) v.push_back(t->Type);
     return v;
   }
+
+  std::unique_ptr<BoardAppFace> face;
 
   static std::string Row(int y, int n, int x0 = 0) {
     std::string s;

@@ -36,7 +36,7 @@ TEST_F(BoardTest, MissingOrMalformedLevelsAreRefusedWithTheFileAndTheFault) {
     EXPECT_TRUE(named) << "a log line names the file and the fault";
     // The screen shows the message with its buttons usable, and survives frames.
     EXPECT_FALSE(view().inputBlocked());
-    EXPECT_TRUE(Find("GameView/Panel/Result")->activeSelf());
+    EXPECT_TRUE(Find("GameView/Panel/LoadError")->activeSelf());
     Advance(1);
     LevelControl::Instance().levelSource = nullptr;
   }

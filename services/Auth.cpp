@@ -1,0 +1,48 @@
+#include "services/Auth.h"
+
+#include "engine/text/Strings.h"
+
+namespace tt::services {
+namespace {
+
+AuthResult Refused(int status, int code, std::string reason) {
+  AuthResult r;
+  r.status = status;
+  r.code = code;
+  r.reason = std::move(reason);
+  return r;
+}
+
+}  // namespace
+
+AuthResult Authenticate(const Call& call, const ServerKeys& keys, const AuthRules& rules) {
+  const std::string given = call.Header(rules.signatureHeader);
+  if (given.empty()) return Refused(401, ResultCode::SDK_SIGNATURE_FAILED, "no " + rules.signatureHeader + " header");
+  const std::string expected = Sign(keys.apiSecret, StringToSign(call.method(), call.path, call.rawQuery, call.body()));
+  if (!SameSignature(expected, given)) return Refused(401, ResultCode::SDK_SIGNATURE_FAILED, "signature mismatch");
+
+  auto key = call.Arg(rules.keyArg);
+  if (!key || key->empty()) return Refused(400, ResultCode::SDK_LOGIN_FAILED, "no " + rules.keyArg + " argument");
+  if (*key != keys.apiKey) return Refused(401, ResultCode::SDK_LOGIN_FAILED, "unknown application key");
+
+  auto stamp = call.Arg("timestamp");
+  auto ts = stamp ? text::ParseInt64(*stamp) : std::nullopt;
+  if (!ts) return Refused(400, ResultCode::SDK_LOGIN_FAILED, "no usable timestamp argument");
+
+  auto deviceArg = call.Arg("device");
+  if (!deviceArg || deviceArg->empty()) return Refused(400, ResultCode::SDK_LOGIN_FAILED, "no device argument");
+  const bool encrypted =
+      rules.deviceEncryptedHeader.empty() ? rules.deviceEncrypted : call.Header(rules.deviceEncryptedHeader) == "1";
+  auto device = DecodeDevice(*deviceArg, encrypted, keys.desKey);
+  if (!device)
+    return Refused(400, ResultCode::ENCRYPT_SECRET_KEY_INVALID,
+                   encrypted ? "the device does not decrypt to a JSON object" : "the device is not a JSON object");
+
+  AuthResult ok;
+  ok.ok = true;
+  ok.device = std::move(*device);
+  ok.timestamp = *ts;
+  return ok;
+}
+
+}  // namespace tt::services

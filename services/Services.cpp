@@ -1,0 +1,183 @@
+#include "services/Services.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/Settings.h"
+#include "common/config/TableCipher.h"
+#include "engine/crypto/Crypto.h"
+#include "engine/log/Log.h"
+
+namespace tt::services {
+namespace {
+
+int64_t SystemNowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void AddBase(std::vector<std::string>& bases, const std::string& address) {
+  if (address.empty()) return;
+  std::string base = PathOf(address);
+  for (const auto& b : bases)
+    if (b == base) return;
+  bases.push_back(std::move(base));
+}
+
+ServerKeys KeysAt(const std::string& section) {
+  ServerKeys k;
+  k.apiKey = Settings::GetString(section + ".apiKey");
+  k.apiSecret = Settings::GetString(section + ".apiSecret");
+  k.desKey = Settings::GetString(section + ".desKey");
+  return k;
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+const std::map<std::string, std::string>& ServicesOptions::ConfigTables() {
+  static const std::map<std::string, std::string> tables{
+      {"star_reward", "StarRewardCfg"}, {"cash_reward", "CashRewardCfg"}, {"level_config", "LevelCfg"}};
+  return tables;
+}
+
+ServicesOptions ServicesOptions::FromSettings(const std::string& assetsDir) {
+  ServicesOptions o;
+  o.host = Settings::GetString("services.host", "127.0.0.1");
+  o.port = static_cast<int>(Settings::GetInt("services.port", 0));
+  AddBase(o.configBases, Settings::GetString("servers.config.prefix"));
+  AddBase(o.configBases, Settings::GetString("servers.config.test"));
+  AddBase(o.timeBases, Settings::GetString("servers.time.prefix"));
+  AddBase(o.timeBases, Settings::GetString("servers.time.test"));
+  AddBase(o.cashBases, Settings::GetString("servers.cash.prefix"));
+  AddBase(o.cashBases, Settings::GetString("servers.cash.test"));
+  o.configKeys = KeysAt("servers.config");
+  o.cashKeys = KeysAt("servers.cash");
+  if (!assetsDir.empty()) {
+    const std::string key = Settings::TableKey();
+    for (const auto& [name, table] : ConfigTables()) {
+      const auto path = std::filesystem::path(assetsDir) / "Data" / (table + ".txt");
+      auto text = ReadFile(path);
+      if (!text) {
+        log::Warning("services: no packaged table " + path.string() + "; configuration " + name + " starts empty");
+        continue;
+      }
+      o.seedConfigs[name] = TableCipher::Apply(*text, key);
+    }
+  }
+  return o;
+}
+
+Services::Services(ServicesOptions options) : options_(std::move(options)), logger_(options_.log) {
+  if (!options_.nowMs) options_.nowMs = &SystemNowMs;
+}
+
+Services::~Services() { Stop(); }
+
+bool Services::Fail(std::string why) {
+  error_ = std::move(why);
+  server_.reset();
+  return false;
+}
+
+std::string Services::BaseUrl() const { return "http://" + options_.host + ":" + std::to_string(port_); }
+
+bool Services::Start() {
+  if (running_) return true;
+  error_.clear();
+  // Load DES once here, so that its one-time set-up (and any complaint) happens on this
+  // thread rather than on a worker.
+  if (!crypto::DesAvailable()) return Fail("DES is not available in this OpenSSL");
+  if (crypto::ToBytes(options_.configKeys.desKey).size() < crypto::kDesKeySize)
+    return Fail("the configuration server's DES key must have at least 8 bytes");
+
+  if (!db_.isOpen() && !db_.Open(options_.dbPath)) return Fail(db_.error());
+  config_ = std::make_unique<ConfigService>(db_, options_.configKeys, logger_, options_.nowMs);
+  time_ = std::make_unique<TimeService>(options_.nowMs);
+  if (!config_->Prepare()) return Fail("configurations table: " + db_.error());
+  for (const auto& [name, text] : options_.seedConfigs)
+    if (!config_->Seed(name, text)) logger_.Write("config: seed " + name + " is not a JSON array; not stored");
+
+  server_ = std::make_unique<httplib::Server>();
+  const int threads = options_.threads > 0 ? options_.threads : 1;
+  server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  server_->set_keep_alive_timeout(2);
+  server_->set_read_timeout(5);
+  server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (res.body.empty()) res.set_content(Envelope(0, nullptr, 0).dump(), "application/json");
+  });
+  Router router(*server_, logger_);
+  for (const auto& base : options_.configBases) config_->Mount(router, base);
+  for (const auto& base : options_.timeBases) time_->Mount(router, base);
+
+  if (options_.port == 0) {
+    port_ = server_->bind_to_any_port(options_.host);
+    if (port_ <= 0) return Fail("cannot bind a port on " + options_.host);
+  } else {
+    if (!server_->bind_to_port(options_.host, options_.port))
+      return Fail("cannot bind " + options_.host + ":" + std::to_string(options_.port) + " (in use?)");
+    port_ = options_.port;
+  }
+  running_ = true;
+  httplib::Server* server = server_.get();
+  thread_ = std::thread([server] { server->listen_after_bind(); });
+  // Until the loop runs, a stop would be lost and the join would hang.
+  for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return true;
+}
+
+void Services::Stop() {
+  if (!running_) return;
+  server_->stop();
+  if (thread_.joinable()) thread_.join();
+  running_ = false;
+  server_.reset();
+}
+
+// ---- the embedded instance
+
+namespace {
+std::unique_ptr<Services>& EmbeddedRef() {
+  static std::unique_ptr<Services> s;
+  return s;
+}
+}  // namespace
+
+int StartEmbedded(int port, const std::string& dbPath, const std::string& assetsDir) {
+  auto& s = EmbeddedRef();
+  if (s && s->running()) return s->port();
+  ServicesOptions o = ServicesOptions::FromSettings(assetsDir);
+  o.host = Settings::GetString("services.host", "127.0.0.1");
+  o.port = port;
+  o.dbPath = dbPath;
+  s = std::make_unique<Services>(std::move(o));
+  if (!s->Start()) {
+    log::Error("services: the embedded services cannot start: " + s->error());
+    s.reset();
+    return 0;
+  }
+  log::Info("services: serving on " + s->BaseUrl());
+  return s->port();
+}
+
+void StopEmbedded() {
+  auto& s = EmbeddedRef();
+  if (!s) return;
+  s->Stop();
+  s.reset();
+}
+
+Services* Embedded() { return EmbeddedRef().get(); }
+
+}  // namespace tt::services
