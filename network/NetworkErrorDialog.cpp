@@ -27,7 +27,7 @@ NetworkErrorDialog* NetworkErrorDialog::Open(std::function<void()> callBack) {
   if (callBack) d->m_callBack.push_back(std::move(callBack));
   const bool showing = d->root() && d->root()->activeSelf() && !d->IsClosing();
   if (!showing) {
-    static_cast<IView*>(d)->Open();
+    d->Open();
     if (!d->root()) {
       log::Error("NetworkErrorDialog: the dialog cannot be built; retrying at once");
       d->AfterClose();

@@ -15,6 +15,7 @@ class NetworkErrorDialog : public Dialog {
 
   // Opens the dialog (or keeps it open) and adds callBack to what its closing runs.
   static NetworkErrorDialog* Open(std::function<void()> callBack);
+  using Dialog::Open;
 
   EViewType ViewType() const override { return EViewType::Other; }
   int order() const override { return 20; }

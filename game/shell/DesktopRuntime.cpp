@@ -17,6 +17,7 @@
 #include "game/board/GameView.h"
 #include "game/board/LevelControl.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/HostBridge.h"
 
 #ifndef TT_ASSETS_DIR
 #define TT_ASSETS_DIR "assets"
@@ -131,6 +132,7 @@ int RunDesktop(const DesktopOptions& opt) {
     cfg.renderer = std::move(r);
     cfg.audio = SdlAudioBackend::Create();
   }
+  cfg.host = HostBridge::MakeDesktopHost(opt, cfg.dataDir);
   if (!std::filesystem::exists(cfg.assetsDir)) {
     log::Error("assets folder not found: " + cfg.assetsDir + " (build first, or pass --assets DIR)");
     return 1;

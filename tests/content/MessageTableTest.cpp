@@ -28,6 +28,7 @@ constexpr UsedKey kUsedKeys[] = {
     {"level_title", 2}, {"level_cleared", 2}, {"tray_full", 0}, {"level_load_failed", 0}, {"vacancy_not_enough", 0}, {"freeze_item", 0}, {"revive_tips", 0}, {"victory", 0},
     {"failed", 0}, {"next", 0}, {"restart", 0}, {"revive", 0}, {"doube_coins", 0}, {"collect_stars_content", 0},
     {"complete_chest", 0}, {"pause_title", 0}, {"pause_continue", 0}, {"pause_restart", 0}, {"pause_help", 0},
+    {"retry", 0}, {"no_lives", 0}, {"tool_none_left", 0}, {"sound", 0}, {"music", 0},
     // tutorial
     {"guide_match_tiles", 0}, {"guide_tool_a", 0}, {"guide_tool_b", 0}, {"guide_tool_c", 0}, {"guide_gift", 0},
     {"guide_cash_get", 0}, {"guide_cash_redeem", 1},

@@ -69,37 +69,6 @@ TEST_F(WebConfigTest, FreshConfigurationsAreFetchedSignedAndCached) {
   EXPECT_FALSE(Log().Contains("json解释错误"));
 }
 
-TEST_F(WebConfigTest, TheRequestCarriesTheFormTheServerChecks) {
-  // A peer that only records, to see the request as it is on the wire.
-  ScriptedServer peer;
-  peer.Get("/config/api/v4/configurations", [](const httplib::Request&, httplib::Response& res) { res.status = 503; });
-  ASSERT_TRUE(peer.Start());
-  PointClientsAt(peer.Url());
-  clock_->Set(1718000000000);
-  ASSERT_TRUE(FetchConfigs());
-  auto seen = peer.seen();
-  ASSERT_EQ(seen.size(), 1u);
-  const auto& s = seen[0];
-  const std::string query = s.target.substr(s.target.find('?') + 1);
-  const std::regex form(R"(config_names=star_reward,cash_reward,level_config&app_key=([^&]+)&device=([A-Za-z0-9_-]+)&timestamp=1718000000000)");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(query, m, form)) << query;
-  EXPECT_EQ(m[1].str(), Settings::GetString("servers.config.apiKey"));
-  // The device is the host's JSON, DES-encrypted and URL-safe Base64 encoded.
-  auto device = services::DecodeDevice(m[2].str(), true, Settings::GetString("servers.config.desKey"));
-  ASSERT_TRUE(device);
-  EXPECT_EQ(*device, nlohmann::json::parse(face_.device));
-  EXPECT_EQ(s.Header("X-Encrypt-Device"), "1");
-  EXPECT_EQ(s.Header("X-Encrypt-Body"), "1");
-  EXPECT_EQ(s.Header("Content-Type"), "application/json");
-  EXPECT_EQ(s.Header("X-Auth-Token"),
-            services::Sign(Settings::GetString("servers.config.apiSecret"),
-                           services::StringToSign("GET", "/api/v4/configurations", query, "")));
-  // No time-out, no indicator, no retry.
-  EXPECT_TRUE(face_.indicator.empty());
-  EXPECT_TRUE(face_.asks.empty());
-}
-
 TEST_F(WebConfigTest, AWrongSignatureIsRefusedAndTheClientFallsBack) {
   PointClientsAt(services_->BaseUrl(), "not-the-secret");
   ServeRemoteTables();
@@ -165,6 +134,36 @@ class ForgedConfigTest : public WebConfigTest {
   }
   ScriptedServer peer_;
 };
+
+TEST_F(ForgedConfigTest, TheRequestCarriesTheFormTheServerChecks) {
+  // A peer that only records, to see the request as it is on the wire.
+  peer_.Get("/config/api/v4/configurations", [](const httplib::Request&, httplib::Response& res) { res.status = 503; });
+  ASSERT_TRUE(peer_.Start());
+  PointClientsAt(peer_.Url());
+  clock_->Set(1718000000000);
+  ASSERT_TRUE(FetchConfigs());
+  auto seen = peer_.seen();
+  ASSERT_EQ(seen.size(), 1u);
+  const auto& s = seen[0];
+  const std::string query = s.target.substr(s.target.find('?') + 1);
+  const std::regex form(R"(config_names=star_reward,cash_reward,level_config&app_key=([^&]+)&device=([A-Za-z0-9_-]+)&timestamp=1718000000000)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(query, m, form)) << query;
+  EXPECT_EQ(m[1].str(), Settings::GetString("servers.config.apiKey"));
+  // The device is the host's JSON, DES-encrypted and URL-safe Base64 encoded.
+  auto device = services::DecodeDevice(m[2].str(), true, Settings::GetString("servers.config.desKey"));
+  ASSERT_TRUE(device);
+  EXPECT_EQ(*device, nlohmann::json::parse(face_.device));
+  EXPECT_EQ(s.Header("X-Encrypt-Device"), "1");
+  EXPECT_EQ(s.Header("X-Encrypt-Body"), "1");
+  EXPECT_EQ(s.Header("Content-Type"), "application/json");
+  EXPECT_EQ(s.Header("X-Auth-Token"),
+            services::Sign(Settings::GetString("servers.config.apiSecret"),
+                           services::StringToSign("GET", "/api/v4/configurations", query, "")));
+  // No time-out, no indicator, no retry.
+  EXPECT_TRUE(face_.indicator.empty());
+  EXPECT_TRUE(face_.asks.empty());
+}
 
 TEST_F(ForgedConfigTest, AnAnswerThatIsNotAnObjectOfTextsIsRefusedAndTheCacheKept) {
   CommonPrefsMgr::Instance().SetWebConfigsCache("{\"star_reward\":\"[]\"}");

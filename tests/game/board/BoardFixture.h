@@ -113,6 +113,25 @@ class BoardTest : public GameHarness {
     return v;
   }
 
+  // Frames until pred holds (true) or the time runs out (false).
+  template <class Pred>
+  bool FramesUntil(Pred pred, float maxSeconds = 5) {
+    for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
+      if (pred()) return true;
+      Frames(1);
+    }
+    return pred();
+  }
+
+  // Taps three tiles of layer 0 and waits until their triple has been matched.
+  bool Triple(int a, int b, int c) {
+    int before = CountProgress(static_cast<int>(GameProgress::Match));
+    TapTile(0, a);
+    TapTile(0, b);
+    TapTile(0, c);
+    return FramesUntil([&] { return CountProgress(static_cast<int>(GameProgress::Match)) > before; });
+  }
+
   std::unique_ptr<BoardAppFace> face;
 
   static std::string Row(int y, int n, int x0 = 0) {
