@@ -210,23 +210,23 @@ void DesktopHost::LoadABData() {
       }
     }
   }
-  for (const std::string& spec : options_.abOverrides) ApplyOverride(spec);
+  for (const std::string& item : options_.abOverrides) ApplyOverride(item);
 }
 
-void DesktopHost::ApplyOverride(const std::string& spec) {
-  const std::size_t eq = spec.find('=');
-  const std::size_t dot = spec.find('.');
+void DesktopHost::ApplyOverride(const std::string& item) {
+  const std::size_t eq = item.find('=');
+  const std::size_t dot = item.find('.');
   if (eq == std::string::npos) {
-    log::Error("DesktopHost: A/B override '" + spec + "' has no '='; ignored");
+    log::Error("DesktopHost: A/B override '" + item + "' has no '='; ignored");
     return;
   }
-  const std::string value = spec.substr(eq + 1);
+  const std::string value = item.substr(eq + 1);
   if (dot > eq) {
-    ab_[spec.substr(0, eq)] = JsonOrText(value);
+    ab_[item.substr(0, eq)] = JsonOrText(value);
     return;
   }
-  const std::string id = spec.substr(0, dot);
-  const std::string member = spec.substr(dot + 1, eq - dot - 1);
+  const std::string id = item.substr(0, dot);
+  const std::string member = item.substr(dot + 1, eq - dot - 1);
   nlohmann::json& entry = ab_[id];
   if (!entry.is_array() || entry.empty() || !entry[0].is_object()) {
     if (!entry.is_null()) log::Warning("DesktopHost: A/B data of " + id + " is not an array of objects; replaced");

@@ -87,7 +87,7 @@ class DesktopHost : public IHostHandler {
 
  private:
   void LoadABData();
-  void ApplyOverride(const std::string& spec);
+  void ApplyOverride(const std::string& item);
   void AppendAnalytics(nlohmann::ordered_json line);
   GameObject* OverlayCanvas();
   GameObject* BuildOverlay(const char* layout);

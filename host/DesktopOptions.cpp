@@ -77,14 +77,14 @@ std::optional<DesktopOptions> DesktopOptions::Parse(const std::vector<std::strin
   return o;
 }
 
-bool DesktopOptions::ValidAbOverride(const std::string& spec, std::string& error) {
-  const std::size_t eq = spec.find('=');
-  const std::size_t dot = spec.find('.');
+bool DesktopOptions::ValidAbOverride(const std::string& item, std::string& error) {
+  const std::size_t eq = item.find('=');
+  const std::size_t dot = item.find('.');
   const std::size_t idEnd = dot < eq ? dot : eq;
   int id = 0;
-  bool ok = eq != std::string::npos && ParsePositive(spec.substr(0, idEnd), id);
+  bool ok = eq != std::string::npos && ParsePositive(item.substr(0, idEnd), id);
   if (ok && dot < eq) ok = eq > dot + 1;  // a member name
-  if (!ok) error = "--ab takes ID.MEMBER=VALUE or ID=JSON, like 842.switch_norm=1, not '" + spec + "'";
+  if (!ok) error = "--ab takes ID.MEMBER=VALUE or ID=JSON, like 842.switch_norm=1, not '" + item + "'";
   return ok;
 }
 

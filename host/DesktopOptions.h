@@ -26,8 +26,8 @@ struct DesktopOptions {
   // Parses argv; on a bad argument returns nullopt and sets error to one clear line.
   static std::optional<DesktopOptions> Parse(const std::vector<std::string>& args, std::string& error);
   static std::string Usage(const std::string& program);
-  // Whether `spec` has the form --ab takes; error says what is wrong.
-  static bool ValidAbOverride(const std::string& spec, std::string& error);
+  // Whether `item` has the form --ab takes; error says what is wrong.
+  static bool ValidAbOverride(const std::string& item, std::string& error);
 };
 
 }  // namespace tt

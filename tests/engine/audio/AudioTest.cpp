@@ -25,16 +25,16 @@ void Put32(std::string& s, uint32_t v) {
   for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 255);
 }
 
-struct WavSpec {
+struct WavLayout {
   int format = 1, channels = 1, rate = 8000, bits = 16;
   uint32_t dataBytes = 16000;
   uint32_t claimedBytes = 0;  // size written in the data header (0: the real size)
   std::string extraChunk;     // a chunk id placed between fmt and data, with an odd size
 };
 
-WavSpec Spec(int format, int channels, int rate, int bits, uint32_t dataBytes, uint32_t claimed = 0,
+WavLayout Layout(int format, int channels, int rate, int bits, uint32_t dataBytes, uint32_t claimed = 0,
              std::string extra = "") {
-  WavSpec w;
+  WavLayout w;
   w.format = format;
   w.channels = channels;
   w.rate = rate;
@@ -45,7 +45,7 @@ WavSpec Spec(int format, int channels, int rate, int bits, uint32_t dataBytes, u
   return w;
 }
 
-std::string MakeWav(const WavSpec& w) {
+std::string MakeWav(const WavLayout& w) {
   std::string fmt, s;
   Put16(fmt, static_cast<uint16_t>(w.format));
   Put16(fmt, static_cast<uint16_t>(w.channels));
@@ -77,7 +77,7 @@ std::string WriteFile(const std::string& name, const std::string& bytes) {
 
 struct WavCase {
   const char* name;
-  WavSpec spec;
+  WavLayout layout;
   double seconds;
   bool truncated;
 };
@@ -86,25 +86,25 @@ class WavHeaderTest : public ::testing::TestWithParam<WavCase> {};
 
 TEST_P(WavHeaderTest, LengthComesFromTheHeader) {
   const WavCase& c = GetParam();
-  std::istringstream in(MakeWav(c.spec));
+  std::istringstream in(MakeWav(c.layout));
   std::string err;
   auto info = ParseWavHeader(in, &err);
   ASSERT_TRUE(info) << err;
-  EXPECT_EQ(info->channels, c.spec.channels);
-  EXPECT_EQ(info->sampleRate, c.spec.rate);
-  EXPECT_EQ(info->bitsPerSample, c.spec.bits);
+  EXPECT_EQ(info->channels, c.layout.channels);
+  EXPECT_EQ(info->sampleRate, c.layout.rate);
+  EXPECT_EQ(info->bitsPerSample, c.layout.bits);
   EXPECT_NEAR(info->seconds(), c.seconds, 1e-9);
   EXPECT_EQ(info->truncated, c.truncated);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WavHeaderTest,
-    ::testing::Values(WavCase{"Mono16", Spec(1, 1, 8000, 16, 16000), 1.0, false},
-                      WavCase{"Stereo16At44k", Spec(1, 2, 44100, 16, 44100 * 4 / 2), 0.5, false},
-                      WavCase{"Mono8", Spec(1, 1, 22050, 8, 22050 * 3), 3.0, false},
-                      WavCase{"Float32Stereo", Spec(3, 2, 48000, 32, 48000 * 8 / 4), 0.25, false},
-                      WavCase{"ListChunkBeforeData", Spec(1, 1, 8000, 16, 8000, 0, "LIST"), 0.5, false},
-                      WavCase{"SizeClaimsMoreThanTheFile", Spec(1, 1, 8000, 16, 4000, 0xFFFFFFFFu), 0.25, true}),
+    ::testing::Values(WavCase{"Mono16", Layout(1, 1, 8000, 16, 16000), 1.0, false},
+                      WavCase{"Stereo16At44k", Layout(1, 2, 44100, 16, 44100 * 4 / 2), 0.5, false},
+                      WavCase{"Mono8", Layout(1, 1, 22050, 8, 22050 * 3), 3.0, false},
+                      WavCase{"Float32Stereo", Layout(3, 2, 48000, 32, 48000 * 8 / 4), 0.25, false},
+                      WavCase{"ListChunkBeforeData", Layout(1, 1, 8000, 16, 8000, 0, "LIST"), 0.5, false},
+                      WavCase{"SizeClaimsMoreThanTheFile", Layout(1, 1, 8000, 16, 4000, 0xFFFFFFFFu), 0.25, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WavHeaderTest, MalformedFilesAreRejectedWithAReason) {
@@ -181,7 +181,7 @@ class NullAudioTest : public ::testing::Test {
 };
 
 TEST_F(NullAudioTest, LoadsRealLengthsFromFilesAndRefusesBadOnes) {
-  std::string wav = WriteFile("tap.wav", MakeWav(Spec(1, 1, 8000, 16, 4000)));
+  std::string wav = WriteFile("tap.wav", MakeWav(Layout(1, 1, 8000, 16, 4000)));
   std::string ogg = WriteFile("theme.ogg", MakeOgg(false, 44100 * 12, 44100));
   std::string bad = WriteFile("bad.wav", "RIFF....WAVEjunk");
   auto a = audio.LoadClip(wav);
@@ -308,7 +308,7 @@ class SdlAudioTest : public ::testing::Test {
 TEST_F(SdlAudioTest, PlaysStopsLoopsAndMutesOnMixerChannels) {
   auto backend = SdlAudioBackend::Create();
   if (std::string(backend->name()) != "sdl") GTEST_SKIP() << "SDL dummy audio driver unavailable";
-  std::string path = WriteFile("beep.wav", MakeWav(Spec(1, 1, 22050, 16, 22050 / 5 * 2)));  // 0.2 s
+  std::string path = WriteFile("beep.wav", MakeWav(Layout(1, 1, 22050, 16, 22050 / 5 * 2)));  // 0.2 s
   auto clip = backend->LoadClip(path);
   ASSERT_TRUE(clip);
   EXPECT_NEAR(clip->length(), 0.2f, 0.01f);
