@@ -46,6 +46,7 @@ GameObject* BaseHttpClient::Runner() {
   Engine* e = Engine::Current();
   if (!e) return nullptr;
   GameObject* r = GameObject::CreateIn(e->scenes().persistentScene(), "HttpClient");
+  r->AddComponent<HttpClientRunner>();
   RunnerRef() = r;
   return r;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
@@ -25,6 +26,10 @@
 #include "network/WebRequest.h"
 
 namespace tt {
+
+// Marks the runner object ("HttpClient", kept across scene loads) that carries every
+// request's send and time-out routines.
+class HttpClientRunner : public Component {};
 
 class BaseHttpClient {
  public:

@@ -24,8 +24,14 @@ NetworkErrorDialog* NetworkErrorDialog::Open(std::function<void()> callBack) {
     if (callBack) callBack();
     return nullptr;
   }
+  if (d->IsClosing()) {
+    // The player has already chosen to retry what this showing holds; the new failure
+    // gets a showing of its own once this one is gone.
+    if (callBack) d->m_nextCallBack.push_back(std::move(callBack));
+    return d;
+  }
   if (callBack) d->m_callBack.push_back(std::move(callBack));
-  const bool showing = d->root() && d->root()->activeSelf() && !d->IsClosing();
+  const bool showing = d->root() && d->root()->activeSelf();
   if (!showing) {
     d->Open();
     if (!d->root()) {
@@ -51,8 +57,15 @@ void NetworkErrorDialog::AfterClose() {
   if (root()) Dialog::AfterClose();
   std::vector<std::function<void()>> callbacks = std::move(m_callBack);
   m_callBack.clear();
+  std::vector<std::function<void()>> next = std::move(m_nextCallBack);
+  m_nextCallBack.clear();
   for (auto& cb : callbacks)
     if (cb) cb();
+  // Shown again once the close has quite finished (this runs inside its last step).
+  if (!next.empty())
+    WaitForFrame([next = std::move(next)]() mutable {
+      for (auto& cb : next) Open(std::move(cb));
+    });
 }
 
 }  // namespace tt

@@ -1,7 +1,8 @@
 #pragma once
 // The dialog a failed request offers when it may be retried: one button, retry. Closing
 // it runs what the callers asked for, so the retries start once it is gone. Requests
-// that fail while it is open add their retries to the same showing.
+// that fail while it is open add their retries to the same showing; one that fails while
+// it is closing waits for the next showing, which follows at once.
 #include <functional>
 #include <vector>
 
@@ -24,6 +25,9 @@ class NetworkErrorDialog : public Dialog {
   void AfterClose() override;
 
   std::vector<std::function<void()>> m_callBack;
+
+ private:
+  std::vector<std::function<void()>> m_nextCallBack;  // asked for during the close
 };
 
 }  // namespace tt

@@ -1,7 +1,9 @@
 #include "services/Services.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +114,15 @@ bool Services::Start() {
   server_ = std::make_unique<httplib::Server>();
   const int threads = options_.threads > 0 ? options_.threads : 1;
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  // Only SO_REUSEADDR: httplib's default adds SO_REUSEPORT, with which a second server
+  // (another game running) would quietly share the port instead of failing to bind.
+  server_->set_socket_options([](int sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  // Answers leave in two writes (head, body): without this, a kept-alive connection waits
+  // for the delayed ACK of the first (about 40 ms) before the body goes.
+  server_->set_tcp_nodelay(true);
   server_->set_keep_alive_timeout(2);
   server_->set_read_timeout(5);
   server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
@@ -129,11 +140,21 @@ bool Services::Start() {
       return Fail("cannot bind " + options_.host + ":" + std::to_string(options_.port) + " (in use?)");
     port_ = options_.port;
   }
-  running_ = true;
   httplib::Server* server = server_.get();
-  thread_ = std::thread([server] { server->listen_after_bind(); });
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  thread_ = std::thread([server, ended] {
+    server->listen_after_bind();
+    *ended = true;
+  });
   // Until the loop runs, a stop would be lost and the join would hang.
-  for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5000 && !server_->is_running() && !*ended; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!server_->is_running()) {
+    server_->stop();
+    thread_.join();
+    return Fail("the server did not start listening");
+  }
+  running_ = true;
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "game/board/GameView.h"
 #include "game/board/LevelControl.h"
 #include "game/board/Tile.h"
+#include "game/meta/UserModel.h"
 #include "game/shell/GameApp.h"
 #include "engine/tween/Tween.h"
 #include "tools/levels/LevelFormat.h"
@@ -51,6 +52,8 @@ std::unique_ptr<GameApp> MakeApp(bool offscreen) {
   cfg.audio = std::make_unique<NullAudioBackend>();
   auto app = std::make_unique<GameApp>(std::move(cfg));
   if (!app->Boot()) return nullptr;
+  // Every level start costs a life; the benchmarks start many.
+  UserModel::Instance().SetLifeCount(1 << 30);
   return app;
 }
 

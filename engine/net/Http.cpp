@@ -30,6 +30,12 @@ std::string_view TrimView(std::string_view s) {
   return s;
 }
 
+// An address for the log: without its query, which may carry keys and device data.
+std::string ForLog(const std::string& url) {
+  const size_t q = url.find('?');
+  return q == std::string::npos ? url : url.substr(0, q) + "?...";
+}
+
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -72,7 +78,7 @@ HttpRequest::~HttpRequest() = default;
 
 bool HttpRequest::Frozen(const char* what) const {
   if (!sent_) return false;
-  log::Warning(std::string("http: ") + what + " after Send is ignored (" + url_ + ")");
+  log::Warning(std::string("http: ") + what + " after Send is ignored (" + ForLog(url_) + ")");
   return true;
 }
 
@@ -117,12 +123,12 @@ std::string HttpRequest::GetResponseHeader(std::string_view name) const {
 
 bool HttpRequest::Send() {
   if (sent_) {
-    log::Error("http: a request is sent only once (" + url_ + ")");
+    log::Error("http: a request is sent only once (" + ForLog(url_) + ")");
     return false;
   }
   Engine* e = Engine::Current();
   if (!e) {
-    log::Error("http: no engine is running; not sent (" + url_ + ")");
+    log::Error("http: no engine is running; not sent (" + ForLog(url_) + ")");
     return false;
   }
   sent_ = true;
@@ -182,7 +188,7 @@ void HttpModule::Release(HttpRequest& req) {
 
 bool HttpModule::Start(const HttpRequestPtr& req) {
   auto fail = [&](const std::string& why) {
-    log::Error("http: " + req->method_ + " " + req->url_ + ": " + why);
+    log::Error("http: " + req->method_ + " " + ForLog(req->url_) + ": " + why);
     Release(*req);
     req->done_ = true;
     req->result_ = HttpRequest::Result::ConnectionError;

@@ -55,7 +55,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   void SetOnComplete(Completion fn) { onComplete_ = std::move(fn); }
 
   // Starts the transfer on the current engine's HttpModule. False (logged) without an
-  // engine, or when the request was sent before.
+  // engine, when the request was sent before, or when the transfer cannot start (it then
+  // completes as a ConnectionError in the next Pump phase).
   bool Send();
   // Ends a running transfer; a finished or never-sent request only becomes Aborted if it
   // had no result yet.

@@ -153,6 +153,8 @@ struct EndOfFrame {
   void await_resume() const noexcept {}
 };
 
+// GCC 12 may destroy a temporary awaitable twice: with a predicate that owns resources
+// (a captured shared_ptr), name the awaitable first: `WaitUntil w{...}; co_await w;`.
 struct WaitUntil {
   explicit WaitUntil(std::function<bool()> p) : pred(std::move(p)) {}
   std::function<bool()> pred;

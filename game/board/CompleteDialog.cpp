@@ -134,6 +134,9 @@ void CompleteDialog::BlockInput(bool on) {
 }
 
 void CompleteDialog::OnShow() {
+  // Shown again before the last star routine ended (a quick revive and loss).
+  StopRoutine(m_starsAnim);
+  if (!starsFinished_) FinishStars(newTotalStars_);
   ++m_serial;
   if (m_barTween) m_barTween->Kill();
   if (m_coinTween) m_coinTween->Kill();

@@ -41,7 +41,7 @@ namespace {
 constexpr const char* kGameAtlas = "UI/Atlas/Game";
 constexpr const char* kToolPaths[3] = {"Panel/Bottom/btn_undo", "Panel/Bottom/btn_reset", "Panel/Bottom/btn_match"};
 // The time bar turns icy while the clock is frozen.
-constexpr Color kFrozenBar{0.45f, 0.8f, 1.f, 1.f};
+constexpr Color kFrozenBar{0.55f, 0.85f, 1.f, 1.f};
 
 void Sound(int id) {
   if (AudioMgr* a = AudioMgr::Instance()) a->PlayClipById(id);
@@ -470,7 +470,7 @@ void GameView::Revive() {
   PlayFreeze("FreezeTimeOut");
   _isShowFreeze = false;
   _isFreezingTime = false;
-  if (ui::Image* bar = img_progress.Get()) bar->color = Color::White();
+  SetBarFrozen(false);
   GameControl::Instance().Revive();
   Utils::Upload("tile_revive", "", "", "", Utils::LevelLabel(_chapter, _level));
   // Full time before the clock's first tick, so that tick does not judge the old time.
@@ -546,6 +546,14 @@ void GameView::AddTimeBonus() {
   ShowBar();
 }
 
+void GameView::SetBarFrozen(bool frozen) {
+  ui::Image* bar = img_progress.Get();
+  if (!bar) return;
+  // The green fill greyed and tinted: icy blue while the clock is frozen.
+  bar->grey = frozen;
+  bar->color = frozen ? kFrozenBar : Color::White();
+}
+
 void GameView::ShowBar() {
   if (ui::Image* bar = img_progress.Get())
     bar->fillAmount = _maxLevelTime > 0 ? static_cast<float>(_currentLevelTime) / static_cast<float>(_maxLevelTime) : 0;
@@ -561,7 +569,7 @@ void GameView::ResetClock() {
   _showStarAnim = _showFreeze = 2;
   if (_isShowFreeze || _isFreezingTime) PlayFreeze("FreezeTimeOut");
   _hasFreezeTime = _isShowFreeze = _isFreezingTime = false;
-  if (ui::Image* bar = img_progress.Get()) bar->color = Color::White();
+  SetBarFrozen(false);
   _gameInterval = 0;
 }
 
@@ -643,7 +651,7 @@ void GameView::UpdateFrame() {
     if (_freezingTime > _freezingTotalTime) {
       PlayFreeze("FreezeTimeOut");
       _isFreezingTime = false;
-      if (ui::Image* bar = img_progress.Get()) bar->color = Color::White();
+      SetBarFrozen(false);
     }
   }
 }
@@ -675,7 +683,7 @@ void GameView::OnFreezeDialogClosed(bool watched, int freezeLevel) {
   if (ui::Text* t = _freezeTime.Get()) t->SetText(text::Format("{0:00}", _freezingTotalTime));
   ShowFreezeCountdown(true);
   if (ui::Image* m = _freezeMask.Get()) m->fillAmount = 0;
-  if (ui::Image* bar = img_progress.Get()) bar->color = kFrozenBar;
+  SetBarFrozen(true);
   Sound(19);
 }
 

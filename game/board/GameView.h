@@ -120,6 +120,7 @@ class GameView : public FullView {
   void ResetClock();
   void ResetStars();
   void ShowBar();
+  void SetBarFrozen(bool frozen);
   void SetStarAlpha(int i, float alpha);
   void StartStarBlink(int i);
   void StopStarBlink(int i);

@@ -1,15 +1,6 @@
 #include "game/shell/GameApp.h"
 
 #include <filesystem>
-#include "common/host/AppFace.h"
-namespace {
-struct TmpFace : tt::common::AppFace {
-  std::string GetMessage(const tt::MessageMapping& m, const std::string& key) override {
-    auto it = m.find(key);
-    return it == m.end() ? std::string() : it->second.Message;
-  }
-};
-}
 
 #include "common/Settings.h"
 #include "common/audio/AudioMgr.h"
@@ -32,7 +23,13 @@ struct TmpFace : tt::common::AppFace {
 #include "engine/ui/UIRenderPass.h"
 #include "common/ui/UIMgr.h"
 #include "game/board/GameView.h"
+#include "game/board/BoardHooks.h"
+#include "game/shell/AdvertisementManager.h"
 #include "game/shell/HostBridge.h"
+#include "game/shell/Statistic.h"
+#include "network/TimeHttpClient.h"
+#include "network/WebConfigControl.h"
+#include "services/Services.h"
 
 namespace tt {
 
@@ -47,6 +44,8 @@ void GameApp::Shutdown() {
   if (down_) return;
   down_ = true;
   engine_.reset();  // scenes first: views unsubscribe while the singletons still live
+  if (servicesStarted_) services::StopEmbedded();
+  servicesStarted_ = false;
   if (logFile_) log::RemoveSink(logFile_);
   logFile_.reset();
   SingletonRegistry::ResetAll();
@@ -104,10 +103,34 @@ bool GameApp::Boot() {
     return g ? g->NoAdsPropTimesInDay() : 0;
   };
 
-  { static TmpFace f; tt::common::AppFace::AssembleAppFace(&f); }
   // The host behind the bridge: the runtime's, else one that records calls and answers
   // nothing. It also connects the framework's host interface to the game.
   HostBridge::Install(config_.host);
+
+  // The local servers stand in for the remote ones unless the settings point elsewhere.
+  if (config_.startServices && Settings::GetBool("services.embedded", true)) {
+    int port = services::StartEmbedded(static_cast<int>(Settings::GetInt("services.port", 18640)),
+                                       config_.dataDir.empty() ? "" : config_.dataDir + "/services.db",
+                                       config_.assetsDir);
+    servicesStarted_ = port > 0;
+  }
+  TimeHttpClient::InstallTimeHook();
+  if (config_.startServices) {
+    // What the loading screen does before the title: the server's time and the
+    // remote gameplay tables (packaged copies stand in until they arrive).
+    TimeHttpClient::SyncTime();
+    WebConfigControl::Instance().InitConfigs();
+  }
+
+  // What the game screen reports and asks of the shell.
+  BoardHooks& board = BoardHooks::Get();
+  board.upload = [](const std::string& code, const std::string& objects, const std::string& entrance,
+                    const std::string& tab, const std::string& remark) {
+    Statistic::Upload(code, entrance, tab, remark, objects);
+  };
+  board.showFullAdvertisement = [](const std::string& entrance) {
+    AdvertisementManager::ShowFullAdvertisement(entrance);
+  };
   UIMgr* ui = UIMgr::Instance();
   if (!ui) {
     log::Error("GameApp: the view manager could not start");

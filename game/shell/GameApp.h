@@ -34,6 +34,8 @@ struct GameAppConfig {
   // The host behind the bridge; null: a scripted host that records calls and answers
   // nothing (DesktopRuntime passes HostBridge::MakeDesktopHost).
   std::shared_ptr<host::IHostHandler> host;
+  // Start the local servers on loopback (tests leave them off and start their own).
+  bool startServices = true;
 };
 
 class GameApp {
@@ -60,6 +62,7 @@ class GameApp {
   Ref<GameObject> canvas_;
   std::shared_ptr<log::Sink> logFile_;
   bool down_ = false;
+  bool servicesStarted_ = false;
 };
 
 }  // namespace tt

@@ -89,6 +89,24 @@ TEST_F(NetworkErrorDialogTest, RetryClosesThenRunsEveryWaitingRetryOnce) {
   EXPECT_EQ(second, 2);
 }
 
+TEST_F(NetworkErrorDialogTest, AFailureDuringTheCloseGetsTheNextShowing) {
+  int first = 0, late = 0;
+  NetworkErrorDialog::Open([&] { ++first; });
+  Advance(0.5f);
+  Tap(RetryButton());
+  ASSERT_TRUE(dialog()->IsClosing());
+  NetworkErrorDialog::Open([&] { ++late; });
+  Advance(0.5f);
+  EXPECT_EQ(first, 1);  // the retry already chosen is not held back
+  EXPECT_EQ(late, 0);
+  ASSERT_TRUE(Shown(dialog()));  // and the new failure asks again
+  Tap(RetryButton());
+  Advance(0.5f);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(late, 1);
+  EXPECT_FALSE(Shown(dialog()));
+}
+
 TEST_F(NetworkErrorDialogTest, AFailedRequestIsRetriedThroughTheDialog) {
   std::atomic<int> calls{0};
   peer_.Get("/time/adv_time/time/getCurrentTime", [&calls](const httplib::Request&, httplib::Response& res) {

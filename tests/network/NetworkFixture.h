@@ -122,6 +122,17 @@ class NetworkFixture : public CommonFixture {
     for (const auto& l : ServerLog()) n += l.find(part) != std::string::npos;
     return n;
   }
+  // No line of either log holds a key of the settings.
+  void ExpectNoSecretsLogged() {
+    std::vector<std::string> secrets;
+    for (const char* path : {"servers.config.apiSecret", "servers.config.desKey", "servers.cash.apiSecret",
+                             "servers.cash.desKey", "store.aesKey"})
+      secrets.push_back(Settings::GetString(path));
+    std::vector<std::string> lines = ServerLog();
+    for (const auto& e : Log().entries) lines.push_back(e.text);
+    for (const auto& line : lines)
+      for (const auto& s : secrets) EXPECT_EQ(line.find(s), std::string::npos) << line;
+  }
   int CacheWrites() { return counting_->writes[CommonPrefsMgr::GetHash("web_configs_cache")]; }
 
   RecordingNetFace face_;

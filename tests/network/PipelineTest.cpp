@@ -233,11 +233,24 @@ TEST_F(PipelineTest, ADroppedClientIsNotCalledBack) {
   EXPECT_TRUE(heard_.empty());
 }
 
-TEST_F(PipelineTest, TheRunnerObjectIsRecreatedWhenDestroyed) {
+TEST_F(PipelineTest, TheRunnerSurvivesSceneLoadsAndIsRecreatedWhenDestroyed) {
   GameObject* runner = BaseHttpClient::Runner();
   ASSERT_NE(runner, nullptr);
   EXPECT_EQ(runner->name(), "HttpClient");
+  EXPECT_NE(runner->GetComponent<HttpClientRunner>(), nullptr);
   EXPECT_EQ(BaseHttpClient::Runner(), runner);
+
+  // A request in flight while the scene changes still answers.
+  engine_->scenes().Register("Other", [](Scene&) {});
+  client().PrepareWebRequest(Send("/hold"));
+  ASSERT_TRUE(engine_->scenes().LoadScene("Other"));
+  engine_->Step();
+  EXPECT_EQ(BaseHttpClient::Runner(), runner);
+  server_.Release();
+  ASSERT_TRUE(Pump([&] { return !heard_.empty(); }));
+  EXPECT_EQ(heard_, std::vector<int>{HttpCode::Ok});
+  heard_.clear();
+
   GameObject::Destroy(runner);
   engine_->Step();
   client().PrepareWebRequest(Send("/status/200"));

@@ -67,6 +67,7 @@ TEST_F(WebConfigTest, FreshConfigurationsAreFetchedSignedAndCached) {
   EXPECT_EQ(LevelWebConfig::Instance().GetLevelType(9, 1), -1);
   EXPECT_TRUE(Log().Contains("StarRewardData: ["));
   EXPECT_FALSE(Log().Contains("json解释错误"));
+  ExpectNoSecretsLogged();
 }
 
 TEST_F(WebConfigTest, AWrongSignatureIsRefusedAndTheClientFallsBack) {
@@ -81,6 +82,7 @@ TEST_F(WebConfigTest, AWrongSignatureIsRefusedAndTheClientFallsBack) {
   EXPECT_TRUE(LevelWebConfig::Instance().usesFallback());
   EXPECT_EQ(LevelWebConfig::Instance().GetLevelType(1, 1), 4);
   EXPECT_TRUE(Log().Contains("json解释错误:空json"));
+  ExpectNoSecretsLogged();
 }
 
 TEST_F(WebConfigTest, ServerDownUsesTheCacheAndLeavesIt) {

@@ -4,6 +4,7 @@
 
 #include "common/notice/NoticeCenter.h"
 #include "engine/audio/null/NullAudio.h"
+#include "host/ScriptedHost.h"
 #include "engine/input/Input.h"
 #include "engine/render/null/NullRenderer.h"
 #include "game/board/AutoPlayer.h"
@@ -44,6 +45,9 @@ bool GameHarness::Boot(uint64_t seed) {
   auto a = std::make_unique<NullAudioBackend>();
   audio = a.get();
   cfg.audio = std::move(a);
+  host = std::make_shared<host::ScriptedHost>();
+  cfg.host = host;
+  cfg.startServices = false;  // parallel test programs would fight over the port
   app = std::make_unique<GameApp>(std::move(cfg));
   if (!app->Boot()) return false;
   NoticeCenter::Instance().Register(

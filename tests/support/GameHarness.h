@@ -17,6 +17,9 @@ namespace tt {
 class GameView;
 class Tile;
 class NullAudioBackend;
+namespace host {
+class ScriptedHost;
+}
 
 class GameHarness : public ::testing::Test {
  protected:
@@ -53,6 +56,8 @@ class GameHarness : public ::testing::Test {
   std::shared_ptr<device::FixedClock> clock;
   std::unique_ptr<log::ScopedCapture> logCapture;
   NullAudioBackend* audio = nullptr;
+  // The host application as the tests script it; every call is recorded.
+  std::shared_ptr<host::ScriptedHost> host;
 
  private:
   std::vector<int> progress_;

@@ -102,6 +102,7 @@ class ScriptedServer {
 
   ScriptedServer() {
     server_.set_keep_alive_timeout(1);
+    server_.set_tcp_nodelay(true);
     server_.Get("/hold", [this](const httplib::Request& req, httplib::Response& res) {
       Record(req);
       WaitGate();

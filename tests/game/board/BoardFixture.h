@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "common/host/AppFace.h"
+#include "game/board/BoardHooks.h"
 #include "game/meta/UserModel.h"
 #include "support/GameHarness.h"
 #include "game/board/GameControl.h"
 #include "game/board/GameView.h"
 #include "game/board/LevelControl.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "game/board/Tile.h"
 
 namespace tt {
@@ -53,9 +55,35 @@ class BoardTest : public GameHarness {
   bool Boot(uint64_t seed = 7) {
     if (!GameHarness::Boot(seed)) return false;
     UserModel::Instance().SetLifeCount(kPlentyOfLives);
+    ClearBoardHooks();
     face = std::make_unique<BoardAppFace>();
     common::AppFace::AssembleAppFace(face.get());
     return true;
+  }
+
+  // Whatever the start-up wired, a test begins with the board's own fallbacks and adds
+  // only the hooks it needs.
+  static void ClearBoardHooks() {
+    BoardHooks& h = BoardHooks::Get();
+    h.openLivesDialog = nullptr;
+    h.openToolStore = nullptr;
+    h.openHelpDialog = nullptr;
+    h.openHome = nullptr;
+    h.openGuide = nullptr;
+    h.openLevelRewardDialog = nullptr;
+    h.closeLevelRewardDialog = nullptr;
+    h.openRewardBoxDialog = nullptr;
+    h.openStarRewardBox = nullptr;
+    h.openBalanceDialog = nullptr;
+    h.starsRewardCfg = nullptr;
+    h.getCashReward = nullptr;
+    h.receiveCashReward = nullptr;
+    h.receiveReward = nullptr;
+    h.receiveCoinReward = nullptr;
+    h.setCashGetType = nullptr;
+    h.showFullAdvertisement = nullptr;
+    h.upload = nullptr;
+    h.freezeLevel = nullptr;
   }
 
   void TearDown() override {
@@ -130,6 +158,17 @@ class BoardTest : public GameHarness {
     TapTile(0, b);
     TapTile(0, c);
     return FramesUntil([&] { return CountProgress(static_cast<int>(GameProgress::Match)) > before; });
+  }
+
+  // The text of the Text at a path ("" and a failure when there is none).
+  std::string TextOf(const std::string& path) {
+    GameObject* o = Find(path);
+    auto* t = o ? o->GetComponent<ui::Text>() : nullptr;
+    if (!t) {
+      ADD_FAILURE() << "no text at " << path;
+      return {};
+    }
+    return t->text();
   }
 
   std::unique_ptr<BoardAppFace> face;

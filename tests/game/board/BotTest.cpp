@@ -44,7 +44,9 @@ TEST_F(BoardTest, BotPlaysEveryChapterOneLevelToExactlyOneResult) {
       EXPECT_EQ(shown, shownBefore + 1) << "exactly one result shown";
       bool won = CountProgress(kWin) > wins, lost = CountProgress(kLost) > losses;
       EXPECT_NE(won, lost) << "one kind of result";
-      if (level == 1) EXPECT_EQ(view().lastResult(), 3) << "the tutorial level is won";
+      if (level == 1) {
+        EXPECT_EQ(view().lastResult(), 3) << "the tutorial level is won";
+      }
     }
   }
 }

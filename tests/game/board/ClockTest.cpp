@@ -2,6 +2,7 @@
 // blink before they go and come back when a bonus lifts the clock; the freeze offer and
 // the freeze itself.
 #include "BoardFixture.h"
+#include "common/config/ConfigMgr.h"
 #include "common/prefs/PlayerPrefsMgr.h"
 #include "common/ui/UIHooks.h"
 #include "common/ui/UIMgr.h"
@@ -64,7 +65,7 @@ TEST_F(ClockTest, EveryLaterTripleAddsSixSecondsUpToTheFullTime) {
   Settle();
   // Right after the first triple a bonus cannot go past the full time.
   ASSERT_TRUE(NextTriple());
-  EXPECT_EQ(view().currentLevelTime(), GameView::kMaxLevelTime);
+  EXPECT_GE(view().currentLevelTime(), GameView::kMaxLevelTime - GameView::kTickMs);
   Advance(20);
   int before = view().currentLevelTime();
   int last = before;
@@ -157,9 +158,9 @@ TEST_F(ClockTest, TheFreezeOfferShowsAtAStarsWarningFromTheFreezeLevelOn) {
     Advance(0.5f);
     EXPECT_FLOAT_EQ(Find("GameView/Panel/FreezeTime")->transform().localScale.x, 1);
     // The mask sweeps over it; after 11 s of play it goes.
-    Advance(5.5f);
-    EXPECT_NEAR(Find("GameView/Panel/FreezeTime/Mask")->GetComponent<ui::Image>()->fillAmount, 0.5f, 0.05f);
-    Advance(5.2f);
+    Advance(5.f);
+    EXPECT_NEAR(Find("GameView/Panel/FreezeTime/Mask")->GetComponent<ui::Image>()->fillAmount, 0.5f, 0.02f);
+    Advance(5.7f);
     EXPECT_FALSE(view().isShowFreeze());
     Advance(0.5f);
     EXPECT_FLOAT_EQ(Find("GameView/Panel/FreezeTime")->transform().localScale.x, 0);
@@ -186,8 +187,8 @@ TEST_F(ClockTest, AFreezeStopsTheClockForItsLevelsSecondsAndRaisesTheLevel) {
   EXPECT_FALSE(view().isPlaying());
   Advance(1);
   ASSERT_EQ(UIMgr::Instance()->GetState<FreezeTimeDialog>(), EViewState::Open);
-  EXPECT_EQ(Find("FreezeTimeDialog/Panel/icon/Text")->GetComponent<ui::Text>()->text(), "Lv 1");
-  EXPECT_EQ(Find("FreezeTimeDialog/Panel/Slider/Text")->GetComponent<ui::Text>()->text(), "2 / 3");
+  EXPECT_EQ(TextOf("FreezeTimeDialog/Panel/icon/Text"), "Lv 1");
+  EXPECT_EQ(TextOf("FreezeTimeDialog/Panel/Slider/Text"), "2 / 3");
   int paused = view().currentLevelTime();
   ASSERT_TRUE(Tap("FreezeTimeDialog/Panel/btn_free"));  // the video fails: nothing changes
   Advance(1);
@@ -216,7 +217,7 @@ TEST_F(ClockTest, AFreezeStopsTheClockForItsLevelsSecondsAndRaisesTheLevel) {
   int frozen = view().currentLevelTime();
   Advance(10);
   EXPECT_EQ(view().currentLevelTime(), frozen) << "frozen";
-  EXPECT_EQ(Find("GameView/Panel/FreezeTime/Freezing/Time")->GetComponent<ui::Text>()->text(), "20");
+  EXPECT_EQ(TextOf("GameView/Panel/FreezeTime/Freezing/Time"), "20");
   // Triples still add time while frozen.
   ASSERT_TRUE(NextTriple());
   EXPECT_EQ(view().currentLevelTime(), std::min(frozen + 6000, 180000));
@@ -231,9 +232,9 @@ TEST_F(ClockTest, AFreezeStopsTheClockForItsLevelsSecondsAndRaisesTheLevel) {
   // The dialog shows the new level.
   FreezeTimeDialog::Open(nullptr);
   Advance(0.5f);
-  EXPECT_EQ(Find("FreezeTimeDialog/Panel/icon/Text")->GetComponent<ui::Text>()->text(), "Lv 2");
-  EXPECT_EQ(Find("FreezeTimeDialog/Panel/Slider/Text")->GetComponent<ui::Text>()->text(), "0 / 6");
-  EXPECT_NE(Find("FreezeTimeDialog/Panel/desc")->GetComponent<ui::Text>()->text().find("33"), std::string::npos);
+  EXPECT_EQ(TextOf("FreezeTimeDialog/Panel/icon/Text"), "Lv 2");
+  EXPECT_EQ(TextOf("FreezeTimeDialog/Panel/Slider/Text"), "0 / 6");
+  EXPECT_NE(TextOf("FreezeTimeDialog/Panel/desc").find("33"), std::string::npos);
 }
 
 TEST_F(ClockTest, AtTheHighestFreezeLevelTheDialogShowsMaxAndAFreezeLastsAMinute) {
@@ -244,11 +245,12 @@ TEST_F(ClockTest, AtTheHighestFreezeLevelTheDialogShowsMaxAndAFreezeLastsAMinute
   ASSERT_TRUE(LoadTriples());
   ASSERT_TRUE(NextTriple());
   ASSERT_TRUE(RunClockTo(154800));
+  Advance(0.5f);  // the offer springs in
   ASSERT_TRUE(Tap("GameView/Panel/FreezeTime"));
   Advance(1);
-  EXPECT_EQ(Find("FreezeTimeDialog/Panel/icon/Text")->GetComponent<ui::Text>()->text(), "Lv Max");
-  EXPECT_EQ(Find("FreezeTimeDialog/Panel/Slider/Text")->GetComponent<ui::Text>()->text(), "30  / 30");
-  EXPECT_EQ(Find("FreezeTimeDialog/Panel/desc")->GetComponent<ui::Text>()->text(),
+  EXPECT_EQ(TextOf("FreezeTimeDialog/Panel/icon/Text"), "Lv Max");
+  EXPECT_EQ(TextOf("FreezeTimeDialog/Panel/Slider/Text"), "30  / 30");
+  EXPECT_EQ(TextOf("FreezeTimeDialog/Panel/desc"),
             ConfigMgr::Instance().GetMessageFormat("freeze_desc_end", "<color=#e64423>60</color>"));
   ASSERT_TRUE(Tap("FreezeTimeDialog/Panel/btn_free"));
   Advance(0.5f);

@@ -43,7 +43,7 @@ class ToolTest : public BoardTest {
   }
   int Count(ToolType t) { return GameModel::Instance().GetToolCount(t); }
   std::string CountText(ToolType t) {
-    return Find(std::string(kButton[static_cast<int>(t)]) + "/tips/Text")->GetComponent<ui::Text>()->text();
+    return TextOf(std::string(kButton[static_cast<int>(t)]) + "/tips/Text");
   }
   bool BuyMark(ToolType t) { return Find(std::string(kButton[static_cast<int>(t)]) + "/tips/add")->activeSelf(); }
   void TapTool(ToolType t) { ASSERT_TRUE(Tap(kButton[static_cast<int>(t)])); }

@@ -105,7 +105,9 @@ TEST_F(BoardTest, LaterTappedTileLandingFirstCompletesTheTripleAndStopsTheFlying
   while (CountProgress(kMatch) == 0 && frames < 300) {
     Frames(1);
     ++frames;
-    if (CountProgress(kMatch) == 0) ASSERT_TRUE(far->gameObject()->transform().localScale.x > 0);
+    if (CountProgress(kMatch) == 0) {
+      ASSERT_TRUE(far->gameObject()->transform().localScale.x > 0);
+    }
   }
   ASSERT_EQ(CountProgress(kMatch), 1);
   // The far tile was removed with the others, mid-flight.
