@@ -17,5 +17,5 @@ int main(int argc, char** argv) {
     std::fputs(tt::DesktopOptions::Usage("tiletrio").c_str(), stdout);
     return 0;
   }
-  return tt::RunDesktop(*options);
+  return tt::RunDesktop(*options, TT_ASSETS_DIR);
 }

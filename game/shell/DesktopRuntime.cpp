@@ -19,10 +19,6 @@
 #include "game/shell/GameApp.h"
 #include "game/shell/HostBridge.h"
 
-#ifndef TT_ASSETS_DIR
-#define TT_ASSETS_DIR "assets"
-#endif
-
 namespace tt {
 namespace {
 
@@ -32,9 +28,9 @@ std::string DefaultDataDir() {
   return ".tiletrio";
 }
 
-std::string DefaultAssetsDir() {
+std::string DefaultAssetsDir(const std::string& built) {
   if (const char* a = std::getenv("TILETRIO_ASSETS"); a && *a) return a;
-  return TT_ASSETS_DIR;
+  return built;
 }
 
 // What the bot and the screenshots do around the levels.
@@ -104,7 +100,7 @@ struct Session {
 
 }  // namespace
 
-int RunDesktop(const DesktopOptions& opt) {
+int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
   bool headless = opt.headless || !Platform::HasDisplay();
   if (!opt.headless && headless) log::Info("no display: running headless");
   if (!opt.shotsDir.empty()) {
@@ -113,7 +109,7 @@ int RunDesktop(const DesktopOptions& opt) {
   }
 
   GameAppConfig cfg;
-  cfg.assetsDir = opt.assetsDir.empty() ? DefaultAssetsDir() : opt.assetsDir;
+  cfg.assetsDir = opt.assetsDir.empty() ? DefaultAssetsDir(builtAssetsDir) : opt.assetsDir;
   cfg.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   cfg.settingsPath = opt.settingsPath;
   cfg.seed = opt.seed ? *opt.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
