@@ -6,10 +6,20 @@
 namespace tt::log {
 namespace {
 
+// The terminal gets the head of a very long line (a dumped server answer); the file
+// sink keeps it whole.
 class StderrSinkImpl : public Sink {
  public:
+  static constexpr std::size_t kMaxBytes = 400;
   void Write(Level level, std::string_view line) override {
-    std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(line.size()), line.data());
+    if (line.size() <= kMaxBytes) {
+      std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(line.size()), line.data());
+      return;
+    }
+    std::size_t cut = kMaxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    std::fprintf(stderr, "[%s] %.*s ... (%zu more bytes)\n", LevelName(level), static_cast<int>(cut), line.data(),
+                 line.size() - cut);
   }
 };
 

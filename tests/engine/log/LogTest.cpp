@@ -127,3 +127,28 @@ TEST(LogNames, Levels) {
 
 }  // namespace
 }  // namespace tt::log
+
+namespace tt::log {
+namespace {
+
+// The terminal shows the head of a very long line, cut on a whole character; short
+// lines pass untouched.
+TEST(StderrSink, CutsVeryLongLinesOnACharacterBoundary) {
+  std::string longLine(398, 'a');
+  longLine += "\xE7\xA9\xBA";  // one three-byte character straddling the cut
+  longLine += std::string(600, 'b');
+  ::testing::internal::CaptureStderr();
+  Info("short line");
+  Info(longLine);
+  std::string out = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("[info] short line\n"), std::string::npos);
+  std::size_t second = out.find("[info] a");
+  ASSERT_NE(second, std::string::npos);
+  std::string shown = out.substr(second);
+  EXPECT_NE(shown.find("... (603 more bytes)"), std::string::npos) << shown.substr(0, 80);
+  EXPECT_EQ(shown.find("\xE7\xA9"), std::string::npos) << "no half character";
+  EXPECT_LT(shown.size(), 450u);
+}
+
+}  // namespace
+}  // namespace tt::log
