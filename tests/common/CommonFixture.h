@@ -3,8 +3,6 @@
 // folder of our own (tables enciphered with the deployment key, WAV clips), a memory
 // device store, a fixed wall clock and a captured log. Every singleton is dropped after
 // each test.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,39 +14,23 @@
 
 #include "common/Settings.h"
 #include "common/config/TableCipher.h"
-#include "common/core/Singleton.h"
-#include "common/prefs/CommonPrefsMgr.h"
-#include "engine/Engine.h"
-#include "engine/audio/Audio.h"
-#include "engine/audio/null/NullAudio.h"
 #include "engine/device/Device.h"
 #include "engine/device/WallClock.h"
 #include "engine/json/File.h"
-#include "engine/log/Log.h"
-#include "engine/res/Resources.h"
-#include "engine/store/MemoryStore.h"
+#include "support/FrameworkFixture.h"
+#include "support/TestDir.h"
 
 namespace tt::testing {
 
-class CommonFixture : public ::testing::Test {
+class CommonFixture : public FrameworkFixture {
  protected:
   void SetUp() override {
-    SingletonRegistry::ResetAll();
-    log::RemoveSink(log::StderrSink());
-    capture_ = std::make_unique<log::ScopedCapture>();
-    root_ = std::filesystem::temp_directory_path() /
-            ("tt-common-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
+    IsolateFramework();
+    root_ = FreshTestDir("common");
     std::filesystem::create_directories(root_ / "Data");
     std::filesystem::create_directories(root_ / "Audio");
-    engine_ = std::make_unique<Engine>();
-    auto backend = std::make_unique<NullAudioBackend>();
-    audio_ = backend.get();
-    engine_->Module<AudioModule>().SetBackend(std::move(backend));
-    Resources::Get().SetRoot(root_.string());
-    store_ = std::make_shared<store::MemoryStore>();
-    CommonPrefsMgr::SetDeviceStore(store_);
+    StartEngine(root_.string(), /*nullAudio=*/true);
+    UseMemoryStore();
     clock_ = std::make_shared<device::FixedClock>(device::Compose({2024, 3, 10, 14, 30, 0}), 0);
     device::SetWallClock(clock_);
     device::SetDeviceIdOverride("device-A");
@@ -56,19 +38,14 @@ class CommonFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    SingletonRegistry::ResetAll();
-    engine_.reset();
+    StopFramework();
     device::SetWallClock(nullptr);
     device::SetDeviceIdOverride(std::nullopt);
     device::SetLanguageOverride(std::nullopt);
-    CommonPrefsMgr::SetDeviceStore(nullptr);
-    capture_.reset();
-    log::AddSink(log::StderrSink());
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }
 
-  log::CaptureSink& Log() { return capture_->sink(); }
   int Count(std::string_view part) { return Log().Count(part); }
 
   // Writes Data/<name>.txt enciphered with the deployment key, as the build does.
@@ -107,10 +84,6 @@ class CommonFixture : public ::testing::Test {
   }
 
   std::filesystem::path root_;
-  std::unique_ptr<log::ScopedCapture> capture_;
-  std::unique_ptr<Engine> engine_;
-  NullAudioBackend* audio_ = nullptr;
-  std::shared_ptr<store::MemoryStore> store_;
   std::shared_ptr<device::FixedClock> clock_;
 };
 

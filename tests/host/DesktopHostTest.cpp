@@ -27,18 +27,13 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
+#include "support/FixedFonts.h"
+#include "support/TestDir.h"
 
 namespace tt::host {
 namespace {
 
-class FixedFonts : public FontService {
- public:
-  float MeasureWidth(std::string_view utf8, float, FontWeight) override {
-    return 20.f * static_cast<float>(text::Utf8Length(utf8));
-  }
-  float LineHeight(float fontSize) override { return fontSize * 1.25f; }
-  float Ascent(float fontSize) override { return fontSize; }
-};
+using tt::testing::FixedFonts;
 
 using Messages = std::vector<std::pair<std::string, std::string>>;
 
@@ -52,11 +47,7 @@ class DesktopHostTest : public ::testing::Test {
     device::SetLanguageOverride("de");
     clock_ = std::make_shared<device::FixedClock>(1766491200000LL, 0);
     device::SetWallClock(clock_);
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("tt-host-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dataDir_);
-    std::filesystem::create_directories(dataDir_);
+    dataDir_ = tt::testing::FreshTestDir("host");
     engine_ = std::make_unique<Engine>();
     Resources::Get().SetRoot(TT_ASSETS_DIR);
     options_.dataDir = dataDir_.string();
@@ -118,7 +109,7 @@ class DesktopHostTest : public ::testing::Test {
     ASSERT_TRUE(file::WriteFileAtomic((dataDir_ / DesktopHost::kABFile).string(), text));
   }
 
-  FixedFonts fonts_;
+  FixedFonts fonts_{20};  // every character 20 units wide
   std::unique_ptr<log::ScopedCapture> capture_;
   std::shared_ptr<device::FixedClock> clock_;
   std::filesystem::path dataDir_;

@@ -20,6 +20,7 @@
 #include "network/WebRequest.h"
 #include "services/Services.h"
 #include "support/LoopbackPeers.h"
+#include "support/TestDir.h"
 
 namespace tt::testing {
 
@@ -30,11 +31,7 @@ class ServicesFixture : public ::testing::Test {
   void SetUp() override {
     log::RemoveSink(log::StderrSink());
     capture_ = std::make_unique<log::ScopedCapture>();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tt-services-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = FreshTestDir("services");
     engine_ = std::make_unique<Engine>();
     keys_.apiKey = Settings::GetString("servers.config.apiKey");
     keys_.apiSecret = Settings::GetString("servers.config.apiSecret");

@@ -21,6 +21,7 @@
 #include "engine/res/Resources.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/UIRenderPass.h"
+#include "support/FixedFonts.h"
 
 namespace tt::testing {
 
@@ -54,16 +55,6 @@ class RecordingAppFace : public common::IAppFace {
       if (u.op == op) out.push_back(u.entrance);
     return out;
   }
-};
-
-// Every character advances 20 units; a line is 1.25 x the font size.
-class FixedAdvanceFonts : public FontService {
- public:
-  float MeasureWidth(std::string_view utf8, float, FontWeight) override {
-    return 20.f * static_cast<float>(text::Utf8Length(utf8));
-  }
-  float LineHeight(float fontSize) override { return fontSize * 1.25f; }
-  float Ascent(float fontSize) override { return fontSize; }
 };
 
 // What a test view heard.
@@ -211,7 +202,7 @@ class UIFixture : public CommonFixture {
   static bool Shown(const IView* v) { return v && v->root() && v->root()->activeSelf(); }
   static float FrameScale(const Dialog* d) { return d->frame() ? d->frame()->transform().localScale.x : -1.f; }
 
-  FixedAdvanceFonts fonts_;
+  FixedFonts fonts_{20};  // every character 20 units wide
   RecordingAppFace face_;
   NullRenderer* renderer_ = nullptr;
   UIMgr* mgr_ = nullptr;

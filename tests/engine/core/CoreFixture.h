@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
+#include "support/QuietLog.h"
 
 namespace tt::testing {
 
@@ -43,14 +44,6 @@ class Probe : public Component {
 
 class CoreFixture : public ::testing::Test {
  protected:
-  CoreFixture() {
-    log::RemoveSink(log::StderrSink());
-    log::AddSink(capture);
-  }
-  ~CoreFixture() override {
-    log::RemoveSink(capture);
-    log::AddSink(log::StderrSink());
-  }
   Probe* AddProbe(GameObject* o, std::string tag = "") { return o->AddComponent<Probe>(&calls, std::move(tag)); }
   std::vector<std::string> Take() { return std::exchange(calls, {}); }
   // Only the calls of one kind ("Update", "OnDestroy", ...), in order.
@@ -63,7 +56,7 @@ class CoreFixture : public ::testing::Test {
     return out;
   }
 
-  std::shared_ptr<log::CaptureSink> capture = std::make_shared<log::CaptureSink>();
+  QuietLog capture;
   std::vector<std::string> calls;  // outlives the engine, whose teardown still calls probes
   Engine engine;
 };

@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
+#include "support/QuietLog.h"
 
 namespace tt::testing {
 
@@ -53,14 +54,6 @@ struct Box {
 
 class OverlapFixture : public ::testing::Test {
  protected:
-  OverlapFixture() {
-    log::RemoveSink(log::StderrSink());
-    log::AddSink(capture);
-  }
-  ~OverlapFixture() override {
-    log::RemoveSink(capture);
-    log::AddSink(log::StderrSink());
-  }
 
   // A box centred at pos (its parent's space), its own size, with a Recorder.
   Box MakeBox(const std::string& name, Vec2 pos, Vec2 size = {100, 100}, GameObject* parent = nullptr) {
@@ -77,7 +70,7 @@ class OverlapFixture : public ::testing::Test {
   std::vector<std::string> Take() { return std::exchange(events, {}); }
   PhysicsWorld& world() { return engine.Module<PhysicsWorld>(); }
 
-  std::shared_ptr<log::CaptureSink> capture = std::make_shared<log::CaptureSink>();
+  QuietLog capture;
   std::vector<std::string> events;  // outlives the engine: teardown must not write here
   Engine engine;
 };

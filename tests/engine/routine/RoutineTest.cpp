@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
+#include "support/Hook.h"
 
 namespace tt {
 namespace {
@@ -51,16 +52,7 @@ struct Probe {
   int* alive_;
 };
 
-class Hook : public Component {
- public:
-  std::function<void()> update, late;
-  void Update() override {
-    if (update) update();
-  }
-  void LateUpdate() override {
-    if (late) late();
-  }
-};
+using testing::Hook;
 
 class RoutineTest : public ::testing::Test {
  protected:

@@ -11,20 +11,12 @@
 #include "engine/core/RectTransform.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
+#include "support/Hook.h"
 
 namespace tt {
 namespace {
 
-class Hook : public Component {
- public:
-  std::function<void()> update, late;
-  void Update() override {
-    if (update) update();
-  }
-  void LateUpdate() override {
-    if (late) late();
-  }
-};
+using testing::Hook;
 
 class TweenTest : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/Utf8.h"
+#include "support/FixedFonts.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
@@ -74,16 +75,8 @@ class RecordingRenderer : public IRenderer {
   }
 };
 
-// Every character advances `advance` units; a line is 1.25 x the size.
-class FixedFonts : public FontService {
- public:
-  float advance = 10;
-  float MeasureWidth(std::string_view utf8, float, FontWeight) override {
-    return advance * static_cast<float>(text::Utf8Length(utf8));
-  }
-  float LineHeight(float fontSize) override { return fontSize * 1.25f; }
-  float Ascent(float fontSize) override { return fontSize; }
-};
+// Every character advances `advance` units (10 unless a test sets it).
+using testing::FixedFonts;
 
 // Installs FixedFonts for its lifetime.
 class ScopedFonts {

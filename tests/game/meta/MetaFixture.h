@@ -2,8 +2,6 @@
 // The meta game's models over a memory store, with the shipped global configuration of
 // the build (or a table of the test's own), the analytics events caught from the hooks,
 // and views that write down every data update they hear.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,17 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/Settings.h"
 #include "common/config/TableCipher.h"
 #include "common/core/BaseModel.h"
-#include "common/core/Singleton.h"
-#include "common/prefs/CommonPrefsMgr.h"
-#include "engine/Engine.h"
 #include "engine/json/File.h"
-#include "engine/log/Log.h"
-#include "engine/res/Resources.h"
-#include "engine/store/MemoryStore.h"
 #include "game/meta/MetaHooks.h"
+#include "support/FrameworkFixture.h"
+#include "support/TestDir.h"
 
 namespace tt::testing {
 
@@ -52,28 +45,19 @@ class RecordingView : public IDataUpdateView {
   std::vector<std::string>* heard_;
 };
 
-class MetaFixture : public ::testing::Test {
+class MetaFixture : public FrameworkFixture {
  protected:
   void SetUp() override {
-    SingletonRegistry::ResetAll();
-    log::RemoveSink(log::StderrSink());
-    capture_ = std::make_unique<log::ScopedCapture>();
-    // The file the build enciphered the tables with.
-    ASSERT_TRUE(Settings::Load(std::string(TT_SOURCE_DIR) + "/config/settings.json"));
-    engine_ = std::make_unique<Engine>();
-    Resources::Get().SetRoot(TT_ASSETS_DIR);
-    store_ = std::make_shared<store::MemoryStore>();
-    CommonPrefsMgr::SetDeviceStore(store_);
+    IsolateFramework();
+    ASSERT_NO_FATAL_FAILURE(LoadRepoSettings());
+    StartEngine(TT_ASSETS_DIR, /*nullAudio=*/false);
+    UseMemoryStore();
     MetaHooks::Get().upload = [this](const std::string& code, const std::string& entrance, const std::string& tab,
                                      const std::string& objects) { events_.push_back({code, entrance, tab, objects}); };
   }
 
   void TearDown() override {
-    SingletonRegistry::ResetAll();
-    engine_.reset();
-    CommonPrefsMgr::SetDeviceStore(nullptr);
-    capture_.reset();
-    log::AddSink(log::StderrSink());
+    StopFramework();
     if (!root_.empty()) {
       std::error_code ec;
       std::filesystem::remove_all(root_, ec);
@@ -83,28 +67,15 @@ class MetaFixture : public ::testing::Test {
   // Serves the global configuration from a folder of the test's own holding only these
   // rows (enciphered as the build does); call before the first model is used.
   void UseGlobalTable(const nlohmann::json& rows) {
-    root_ = std::filesystem::temp_directory_path() /
-            ("tt-meta-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
+    root_ = FreshTestDir("meta");
     std::filesystem::create_directories(root_ / "Data");
     ASSERT_TRUE(file::WriteFileAtomic((root_ / "Data" / "GlobalCfg.txt").string(),
                                       TableCipher::Apply(rows.dump(), Settings::TableKey())));
     Resources::Get().SetRoot(root_.string());
   }
 
-  log::CaptureSink& Log() { return capture_->sink(); }
-  std::string Problems() {
-    std::string out;
-    for (const auto& e : Log().entries)
-      if (e.level >= log::Level::Warning) out += e.text + "\n";
-    return out;
-  }
   CommonPrefsMgr& Store() { return CommonPrefsMgr::Instance(); }
 
-  std::unique_ptr<log::ScopedCapture> capture_;
-  std::unique_ptr<Engine> engine_;
-  std::shared_ptr<store::MemoryStore> store_;
   std::filesystem::path root_;
   std::vector<Event> events_;
 };

@@ -20,6 +20,7 @@
 #include "game/shell/HostBridge.h"
 #include "host/DesktopHost.h"
 #include "support/GameHarness.h"
+#include "support/TestDir.h"
 
 namespace tt::testing {
 namespace {
@@ -29,11 +30,7 @@ class DesktopBridgeTest : public GameHarness {
   void SetUp() override {
     GameHarness::SetUp();
     if (HasFatalFailure()) return;
-    dataDir = std::filesystem::temp_directory_path() /
-              ("tt-desktop-bridge-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
+    dataDir = FreshTestDir("desktop-bridge");
     ASSERT_TRUE(file::WriteFileAtomic((dataDir / "ab.json").string(), R"({"842": [{"switch_norm": "1"}]})"));
     Settings::Set("host.removeAdsSku", "tiletrio.remove_ads");
     DesktopOptions cmd;

@@ -22,6 +22,7 @@
 #include "game/board/editor/InputField.h"
 #include "game/board/editor/MapEditor.h"
 #include "tools/levels/LevelFormat.h"
+#include "support/TestDir.h"
 
 #ifndef TT_ASSETS_DIR
 #define TT_ASSETS_DIR "assets"
@@ -36,11 +37,7 @@ class EditorTest : public ::testing::Test {
   void SetUp() override {
     log::RemoveSink(log::StderrSink());
     capture_ = std::make_unique<log::ScopedCapture>();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tt-editor-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = FreshTestDir("editor");
     EditorAppConfig cfg;
     cfg.assetsDir = TT_ASSETS_DIR;
     cfg.levelsDir = (dir_ / "Levels").string();
