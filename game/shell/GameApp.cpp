@@ -24,6 +24,7 @@
 #include "common/ui/UIMgr.h"
 #include "game/board/GameView.h"
 #include "game/board/BoardHooks.h"
+#include "game/board/GuideView.h"
 #include "game/shell/AdvertisementManager.h"
 #include "game/shell/HostBridge.h"
 #include "game/shell/Statistic.h"
@@ -124,6 +125,7 @@ bool GameApp::Boot() {
 
   // What the game screen reports and asks of the shell.
   BoardHooks& board = BoardHooks::Get();
+  board.openGuide = [](int i) { GuideView::Show(i); };
   board.upload = [](const std::string& code, const std::string& objects, const std::string& entrance,
                     const std::string& tab, const std::string& remark) {
     Statistic::Upload(code, entrance, tab, remark, objects);
