@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "game/board/GameControl.h"
+#include "game/board/GuideView.h"
 #include "game/board/LevelControl.h"
 #include "game/board/Tile.h"
 
@@ -70,6 +71,15 @@ Vec2 AutoPlayer::TapPoint(const Tile* t) {
 void AutoPlayer::Update() {
   wait_ -= Time::unscaledDeltaTime();
   if (wait_ > 0) return;
+  // A tutorial step waits for its own target, as a player would follow the pointer.
+  if (GuideView* guide = GuideView::OpenGuide()) {
+    GameObject* target = guide->pointTarget();
+    if (!target || !tap) return;
+    tap(target->transform().worldRect().center());
+    ++taps_;
+    wait_ = interval;
+    return;
+  }
   if (canTap && !canTap()) return;
   Tile* t = Choose();
   if (!t || !tap) return;

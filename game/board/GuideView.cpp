@@ -113,6 +113,12 @@ constexpr int kRedeemStep = 5;
 
 }  // namespace
 
+GuideView* GuideView::OpenGuide() {
+  UIMgr* mgr = UIMgr::Current();
+  auto* g = mgr ? dynamic_cast<GuideView*>(mgr->FindView(ViewName)) : nullptr;
+  return g && g->isOpen() ? g : nullptr;
+}
+
 void GuideView::Show(int index) {
   UIMgr* mgr = UIMgr::Instance();
   if (!mgr) return;
@@ -228,6 +234,7 @@ void GuideView::ShowTile(int tileIndex) {
   if (tileIndex >= static_cast<int>(tileIndexes.size())) {
     if (m_slide) m_slide->Kill();
     if (GameObject* f = m_finger1.Get()) f->transform().localScale = {0, 0};
+    m_pointTarget.Reset();
     return;
   }
   GameObject* tile = StepTile(tileIndex);
@@ -243,6 +250,7 @@ void GuideView::ShowTile(int tileIndex) {
 
 void GuideView::PointAt(int phaseIndex, GameObject* target, bool slide) {
   GameObject* pointer = m_pointers[static_cast<std::size_t>(phaseIndex)].Get();
+  m_pointTarget = target;
   if (!pointer || !target) return;
   Rect r = target->transform().worldRect();
   Vec2 to{r.center().x, r.center().y + r.h / 2 + kPointerLift};

@@ -103,6 +103,10 @@ class GuideView : public GuideBaseView {
   GameObject* mask() const { return m_mask.Get(); }
   GameObject* phase(int i) const;
   GameObject* finger1() const { return m_finger1.Get(); }
+  // What the open step asks the player to tap (null when nothing is pointed at).
+  GameObject* pointTarget() const { return m_open ? m_pointTarget.Get() : nullptr; }
+  // The open guide of the running game, or null.
+  static GuideView* OpenGuide();
 
  private:
   void OnNotice(ENotice type, const std::any& payload);
@@ -110,6 +114,7 @@ class GuideView : public GuideBaseView {
   void ShowChest();
   // Slides the step's pointer so its tip rests on target.
   void PointAt(int phaseIndex, GameObject* target, bool slide);
+  Ref<GameObject> m_pointTarget;
   GameObject* StepTile(int t) const;
 
   std::array<Ref<GameObject>, phaseCount> m_phases;

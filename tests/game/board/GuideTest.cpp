@@ -4,7 +4,10 @@
 #include "BoardFixture.h"
 #include "common/prefs/PlayerPrefsMgr.h"
 #include "common/ui/UIMgr.h"
+#include "game/board/AutoPlayer.h"
 #include "game/board/GuideView.h"
+#include "engine/input/Input.h"
+#include "game/board/BoardHooks.h"
 #include "engine/ui/Canvas.h"
 #include "game/meta/GameModel.h"
 
@@ -185,6 +188,32 @@ TEST_F(GuideTest, StepsAlreadyShownOrUnknownOpenNothing) {
     GuideView::Show(bad);
     EXPECT_FALSE(GuideOpen()) << bad;
   }
+}
+
+}  // namespace
+}  // namespace tt
+
+namespace tt {
+namespace {
+
+// The built-in player follows the tutorial's pointer: with the guide on, it still wins
+// the first level instead of tapping into the mask forever.
+TEST_F(BoardTest, BotFollowsTheTutorialPointerThroughTheFirstLevel) {
+  BoardHooks::Get().openGuide = [](int i) { GuideView::Show(i); };
+  AutoPlayer* bot = app->canvas()->AddComponent<AutoPlayer>();
+  bot->interval = 0.2f;
+  bot->tap = [this](Vec2 p) { app->engine().Module<InputModule>().Tap(p); };
+  GameView* v = &view();
+  bot->canTap = [v] { return v->levelLoaded() && !v->isGameFinish() && !v->inputBlocked(); };
+  ASSERT_TRUE(PlayLevel(1, 1));
+  bool guideSeen = false;
+  for (int frames = 0; !view().isGameFinish() && frames < 60 * 120; ++frames) {
+    Frames(1);
+    guideSeen |= GuideView::OpenGuide() != nullptr;
+  }
+  EXPECT_TRUE(guideSeen) << "the guide opened";
+  EXPECT_EQ(view().lastResult(), 3) << "won";
+  EXPECT_FALSE(PlayerPrefsMgr::Instance().CanShowGuide(0));
 }
 
 }  // namespace
