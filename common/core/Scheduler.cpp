@@ -17,10 +17,12 @@ Routine CallAfter(float seconds, std::function<void()> fn) {
 
 RoutineHandle Start(Routine r, GameObject* lifetime) { return StartRoutineOnScheduler(std::move(r), lifetime); }
 
-RoutineHandle WaitForFrame(std::function<void()> fn) { return Start(CallAtEndOfFrame(std::move(fn))); }
+RoutineHandle WaitForFrame(std::function<void()> fn, GameObject* lifetime) {
+  return Start(CallAtEndOfFrame(std::move(fn)), lifetime);
+}
 
-RoutineHandle WaitForSeconds(float seconds, std::function<void()> fn) {
-  return Start(CallAfter(seconds, std::move(fn)));
+RoutineHandle WaitForSeconds(float seconds, std::function<void()> fn, GameObject* lifetime) {
+  return Start(CallAfter(seconds, std::move(fn)), lifetime);
 }
 
 void Stop(RoutineHandle h) { StopRoutine(h); }

@@ -9,10 +9,10 @@
 namespace tt::FrameworkScheduler {
 
 RoutineHandle Start(Routine r, GameObject* lifetime = nullptr);
-// Runs fn at the end of the current frame.
-RoutineHandle WaitForFrame(std::function<void()> fn);
-// Runs fn after `seconds` of game time.
-RoutineHandle WaitForSeconds(float seconds, std::function<void()> fn);
+// Runs fn at the end of the current frame (not at all once `lifetime`, if given, is gone).
+RoutineHandle WaitForFrame(std::function<void()> fn, GameObject* lifetime = nullptr);
+// Runs fn after `seconds` of game time (not at all once `lifetime`, if given, is gone).
+RoutineHandle WaitForSeconds(float seconds, std::function<void()> fn, GameObject* lifetime = nullptr);
 void Stop(RoutineHandle h);
 
 }  // namespace tt::FrameworkScheduler

@@ -23,20 +23,6 @@ std::string ShortTypeName(const char* mangled) {
 }
 }  // namespace detail
 
-namespace {
-
-Routine CallAtEndOfFrame(std::function<void()> fn) {
-  co_await EndOfFrame();
-  if (fn) fn();
-}
-
-Routine CallAfter(float seconds, std::function<void()> fn) {
-  co_await Wait(seconds);
-  if (fn) fn();
-}
-
-}  // namespace
-
 BaseView::~BaseView() {
   // The routines capture this view; they must not outlive it.
   if (Engine::Current())
@@ -134,11 +120,11 @@ RoutineHandle BaseView::Track(RoutineHandle h) {
 }
 
 RoutineHandle BaseView::WaitForFrame(std::function<void()> fn) {
-  return Track(FrameworkScheduler::Start(CallAtEndOfFrame(std::move(fn)), root()));
+  return Track(FrameworkScheduler::WaitForFrame(std::move(fn), root()));
 }
 
 RoutineHandle BaseView::WaitForSeconds(float seconds, std::function<void()> fn) {
-  return Track(FrameworkScheduler::Start(CallAfter(seconds, std::move(fn)), root()));
+  return Track(FrameworkScheduler::WaitForSeconds(seconds, std::move(fn), root()));
 }
 
 }  // namespace tt
