@@ -282,7 +282,7 @@ void RoutineRunner::Arm(uint32_t idx, WaitKind kind, double seconds) {
   t.armFrame = Time::frameCount();
   t.seconds = seconds > 0 ? seconds : 0;  // also turns NaN into 0
   if (kind == WaitKind::Game) t.since = Time::time();
-  else if (kind == WaitKind::Real) t.since = Time::unscaledTime();
+  else if (kind == WaitKind::Real) t.since = Time::realtime();
   else if (kind == WaitKind::EndOfFrame) ++endOfFrameWaiters_;
 }
 
@@ -367,7 +367,7 @@ void RoutineRunner::OnPhase(FramePhase phase) {
 void RoutineRunner::RunRoutinesPass() {
   const int64_t frame = Time::frameCount();
   const double game = Time::time();
-  const double real = Time::unscaledTime();
+  const double real = Time::realtime();
   // Routines started during this pass are appended beyond n, and armed in this frame.
   const std::size_t n = order_.size();
   for (std::size_t i = 0; i < n; ++i) {

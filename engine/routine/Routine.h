@@ -14,8 +14,8 @@
 // - Wait(s) armed at game time t0 resumes in the first later frame whose Time::time() - t0
 //   >= s - 1e-5 (the slack absorbs float rounding of the frame times). At 60 fps,
 //   Wait(0.3f) armed in frame F resumes in frame F + 18; Wait(0) in frame F + 1.
-// - WaitRealtime(s): the same on Time::unscaledTime(), so time scale and pause do not
-//   slow it.
+// - WaitRealtime(s): the same on the real clock (Time::realtime()), so time scale, pause
+//   and the speed of the frame loop do not change it.
 // - NextFrame(): the next frame.
 // - EndOfFrame(): the LateUpdate phase of the current frame, after component LateUpdate
 //   (or of the next frame, if this frame's end-of-frame pass has begun).
@@ -132,7 +132,7 @@ struct Wait {
   void await_resume() const noexcept {}
 };
 
-// Waits on the real clock (Time::unscaledTime()).
+// Waits on the real clock (Time::realtime()).
 struct WaitRealtime {
   explicit WaitRealtime(float s) : seconds(s) {}
   float seconds;

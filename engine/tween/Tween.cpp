@@ -814,7 +814,7 @@ void TweenManager::Add(TweenPtr t) {
 void TweenManager::OnPhase(FramePhase phase) {
   if (phase != FramePhase::Tweens) return;
   const float dt = Time::deltaTime();
-  const float udt = Time::unscaledDeltaTime();
+  const float udt = Time::realDeltaTime();
   // Tweens created by callbacks during this pass are appended beyond n: they start next frame.
   const std::size_t n = tweens_.size();
   for (std::size_t i = 0; i < n; ++i) {

@@ -1,8 +1,9 @@
 #pragma once
 // The framework set-up fixtures share: no singleton left from an earlier test, the log
 // captured in place of stderr, an engine (with the null audio backend when asked) and a
-// memory device store. Fixtures call the steps they need from SetUp and StopFramework from
-// TearDown, then add their own.
+// memory device store. The engine's real clock moves with its frames (realClock_, which a
+// test may also advance by hand). Fixtures call the steps they need from SetUp and
+// StopFramework from TearDown, then add their own.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,6 +38,8 @@ class FrameworkFixture : public ::testing::Test {
 
   // An engine reading assets from `assetsRoot`; with `nullAudio`, audio_ is its backend.
   void StartEngine(const std::string& assetsRoot, bool nullAudio) {
+    realClock_ = std::make_shared<ManualClockSource>(/*followFrames=*/true);
+    Time::SetRealClock(realClock_);
     engine_ = std::make_unique<Engine>();
     if (nullAudio) {
       auto backend = std::make_unique<NullAudioBackend>();
@@ -56,6 +59,8 @@ class FrameworkFixture : public ::testing::Test {
   void StopFramework() {
     SingletonRegistry::ResetAll();
     engine_.reset();
+    if (realClock_) Time::SetRealClock(nullptr);
+    realClock_.reset();
     audio_ = nullptr;
     CommonPrefsMgr::SetDeviceStore(nullptr);
     capture_.reset();
@@ -73,6 +78,7 @@ class FrameworkFixture : public ::testing::Test {
 
   std::unique_ptr<log::ScopedCapture> capture_;
   std::unique_ptr<Engine> engine_;
+  std::shared_ptr<ManualClockSource> realClock_;
   NullAudioBackend* audio_ = nullptr;
   std::shared_ptr<store::MemoryStore> store_;
 };

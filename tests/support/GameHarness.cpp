@@ -23,12 +23,15 @@ void GameHarness::SetUp() {
   log::RemoveSink(log::StderrSink());
   clock = std::make_shared<device::FixedClock>(1766491200000LL, 0);  // a fixed winter noon
   device::SetWallClock(clock);
+  realClock = std::make_shared<ManualClockSource>(/*followFrames=*/true);
+  Time::SetRealClock(realClock);
   if (autoBoot) ASSERT_TRUE(Boot()) << "the game did not boot";
 }
 
 void GameHarness::TearDown() {
   app.reset();
   device::SetWallClock(nullptr);
+  Time::SetRealClock(nullptr);
   log::AddSink(log::StderrSink());
   logCapture.reset();
 }

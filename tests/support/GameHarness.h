@@ -1,6 +1,7 @@
 #pragma once
-// The whole game, headless: null renderer and audio, a memory store, a fixed wall clock
-// and a fixed seed. Tests drive it like a player: advance time, tap, look.
+// The whole game, headless: null renderer and audio, a memory store, a fixed wall clock,
+// a real clock that moves with the frames (realClock; advance it by hand for more) and a
+// fixed seed. Tests drive it like a player: advance time, tap, look.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/device/WallClock.h"
 #include "engine/log/Log.h"
 #include "engine/store/MemoryStore.h"
+#include "engine/time/Time.h"
 #include "game/shell/GameApp.h"
 
 namespace tt {
@@ -54,6 +56,7 @@ class GameHarness : public ::testing::Test {
   std::unique_ptr<GameApp> app;
   std::shared_ptr<store::MemoryStore> store;
   std::shared_ptr<device::FixedClock> clock;
+  std::shared_ptr<ManualClockSource> realClock;
   std::unique_ptr<log::ScopedCapture> logCapture;
   NullAudioBackend* audio = nullptr;
   // The host application as the tests script it; every call is recorded.

@@ -57,12 +57,15 @@ using testing::Hook;
 class RoutineTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The real clock moves with the frames, as in every test that steps the engine.
+    Time::SetRealClock(std::make_shared<ManualClockSource>(/*followFrames=*/true));
     engine = std::make_unique<Engine>();
     owner = GameObject::Create("Owner");
     hook = owner->AddComponent<Hook>();
   }
   void TearDown() override {
     engine.reset();
+    Time::SetRealClock(nullptr);
     EXPECT_EQ(alive, 0) << "a routine frame outlived the engine";
   }
   void RunTo(int64_t frame) {

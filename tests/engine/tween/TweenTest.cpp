@@ -21,11 +21,16 @@ using testing::Hook;
 class TweenTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The real clock moves with the frames, as in every test that steps the engine.
+    Time::SetRealClock(std::make_shared<ManualClockSource>(/*followFrames=*/true));
     engine = std::make_unique<Engine>();
     go = GameObject::Create("Target");
     rt = &go->transform();
   }
-  void TearDown() override { engine.reset(); }
+  void TearDown() override {
+    engine.reset();
+    Time::SetRealClock(nullptr);
+  }
   void Frames(int n) { engine->Frames(n); }
 
  public:
