@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "common/CommonFixture.h"
 #include "network/AppFace.h"
@@ -58,6 +60,11 @@ class PipelineTest : public CommonFixture {
         return;
       }
       res.set_content("ok:" + req.body, "text/plain");
+    });
+    // A good server that takes 200 ms of real time.
+    server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      res.set_content("slow but fine", "text/plain");
     });
     ASSERT_TRUE(server_.Start());
     client().prefix = server_.Url();
@@ -145,6 +152,32 @@ TEST_F(PipelineTest, TimeoutCountsRealTimeNotGameTime) {
   EXPECT_EQ(heard_, std::vector<int>{HttpCode::Timeout});
   Time::SetTimeScale(1);
   Time::SetPaused(false);
+}
+
+// A headless loop steps game frames far faster than the wall clock: the time-out still
+// counts real seconds, so a good server that takes 200 ms is not a failure even when the
+// game clock passes the time-out many times over meanwhile.
+TEST_F(PipelineTest, AFastFrameLoopDoesNotTimeOutASlowGoodServer) {
+  Time::SetRealClock(nullptr);  // the machine's monotonic clock, as a real run has
+  auto r = Send("/slow");
+  r->SetTimeout(5);
+  client().PrepareWebRequest(r);
+  // 50 game seconds per real second: a frame of 1/60 s every 1/3000 s of wall time.
+  using clock = std::chrono::steady_clock;
+  const auto start = clock::now();
+  const double gameStart = Time::time();
+  int frames = 0;
+  while (heard_.empty() && clock::now() - start < std::chrono::seconds(3)) {
+    engine_->Step(Engine::kFixedStep);
+    ++frames;
+    const auto due = start + std::chrono::duration_cast<clock::duration>(
+                                 std::chrono::duration<double>(frames * Engine::kFixedStep / 50.0));
+    std::this_thread::sleep_until(due);
+  }
+  EXPECT_EQ(heard_, std::vector<int>{HttpCode::Ok});
+  EXPECT_FALSE(r->timedOut);
+  EXPECT_EQ(r->response, "slow but fine");
+  EXPECT_GT(Time::time() - gameStart, 5.0) << "the game clock ran past the time-out while the server worked";
 }
 
 TEST_F(PipelineTest, AutomaticResendsThenTheRetryDialog) {
