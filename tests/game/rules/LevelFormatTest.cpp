@@ -1,4 +1,4 @@
-#include "tools/levels/LevelFormat.h"
+#include "game/rules/LevelFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace tt::levels {
+namespace tt::rules {
 namespace {
 
 bool HasFault(const LoadResult& r, Fault f) {
@@ -140,7 +140,7 @@ TEST(LevelFormat, MissingFileIsAFault) {
 }
 
 TEST(LevelFormat, WrittenLevelReadsBackTheSame) {
-  LevelAsset a = MakeLevel({{{0, 0}, {2, 0}, {4, 0}, {0, 2}, {2, 2}, {4, 2}}, {{1, 1}, {3, 1}, {2, 3}}}, 2, 150);
+  GameLevel a = MakeLevel({{{0, 0}, {2, 0}, {4, 0}, {0, 2}, {2, 2}, {4, 2}}, {{1, 1}, {3, 1}, {2, 3}}}, 2, 150);
   EXPECT_EQ(a.Types, (std::vector<int>{6, 3}));
   EXPECT_EQ(a.Positions[1], "1,1|3,1|2,3|");
   LoadResult r = ParseLevel(LevelToJson(a));
@@ -162,4 +162,4 @@ TEST(LevelFormat, ChapterAndLevelComeFromThePath) {
 }
 
 }  // namespace
-}  // namespace tt::levels
+}  // namespace tt::rules
