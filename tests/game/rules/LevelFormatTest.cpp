@@ -163,3 +163,29 @@ TEST(LevelFormat, ChapterAndLevelComeFromThePath) {
 
 }  // namespace
 }  // namespace tt::rules
+
+namespace tt::rules {
+namespace {
+
+TEST(LevelFormat, ATileOnOneTwoLayersDownNeedsTheLayerBetweenOnIt) {
+  auto level = [](const std::string& positions, int count) {
+    return R"({"MaxLevelTime": 180, "Types": [)" + std::to_string(count) + R"(], "Count": )" +
+           std::to_string(count) + R"(, "Positions": )" + positions + "}";
+  };
+  // Nothing of layer 1 under the layer-2 tile: refused, in one line naming both tiles.
+  LoadResult r = ParseLevel(level(R"(["4,4|10,4|", "", "4,4|"])", 3));
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_EQ(r.problems[0].Line(), "hidden overlap: layer 0 tile 4,4 lies under layer 2 tile 4,4 with nothing of layer 1 on it");
+  // Three layers up, partly overlapping: refused too.
+  r = ParseLevel(level(R"(["4,4|10,4|16,4|", "10,6|", "", "5,5|14,14|"])", 6));
+  ASSERT_EQ(r.problems.size(), 1u) << r.problems[0].Line();
+  EXPECT_EQ(r.problems[0].fault, Fault::HiddenOverlap);
+  // A layer-1 tile on the lower tile: accepted; so are tiles that only touch.
+  r = ParseLevel(level(R"(["4,4|10,4|8,8|", "5,5|", "4,4|6,4|"])", 6));
+  EXPECT_TRUE(r.ok()) << r.problems[0].Line();
+  r = ParseLevel(level(R"(["4,4|16,4|8,8|", "", "6,4|"])", 4));
+  EXPECT_FALSE(std::any_of(r.problems.begin(), r.problems.end(), [](const Problem& p) { return p.fault == Fault::HiddenOverlap; }));
+}
+
+}  // namespace
+}  // namespace tt::rules
