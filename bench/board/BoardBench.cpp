@@ -20,7 +20,7 @@
 #include "game/meta/UserModel.h"
 #include "game/shell/GameApp.h"
 #include "engine/tween/Tween.h"
-#include "tools/levels/LevelFormat.h"
+#include "game/rules/LevelFormat.h"
 
 namespace tt {
 namespace {
@@ -34,8 +34,8 @@ Largest FindLargest() {
   std::error_code ec;
   for (auto& e : std::filesystem::recursive_directory_iterator(std::string(TT_ASSETS_DIR) + "/Levels", ec)) {
     int c = 0, l = 0;
-    if (!levels::ChapterLevelFromPath(e.path().string(), c, l)) continue;
-    levels::LoadResult r = levels::LoadLevelFile(e.path().string());
+    if (!rules::ChapterLevelFromPath(e.path().string(), c, l)) continue;
+    rules::LoadResult r = rules::LoadLevelFile(e.path().string());
     if (r.ok() && r.asset.TileCount() > best.tiles) best = {c, l, r.asset.TileCount()};
   }
   return best;

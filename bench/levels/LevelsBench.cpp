@@ -1,7 +1,7 @@
 // Level tooling speed: solver nodes per second, verdict time per shipped deal, bot games.
 #include "tools/levels/Board.h"
 #include "tools/levels/Deal.h"
-#include "tools/levels/LevelFormat.h"
+#include "game/rules/LevelFormat.h"
 #include "tools/levels/Play.h"
 #include "tools/levels/Solver.h"
 
@@ -24,7 +24,7 @@ std::string LevelsDir() {
   return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string() + "/assets/Levels";
 }
 
-LevelAsset Load(int chapter, int level) {
+GameLevel Load(int chapter, int level) {
   LoadResult r = LoadLevelFile(LevelFilePath(LevelsDir(), chapter, level));
   if (!r.ok()) {
     std::fprintf(stderr, "cannot load level %d-%d: %s\n", chapter, level,
@@ -46,7 +46,7 @@ const HardSet& Hard() {
   static const HardSet set = [] {
     HardSet s;
     for (int level = 25; level >= 14 && s.kinds.size() < 12; --level) {
-      LevelAsset a = Load(8, level);
+      GameLevel a = Load(8, level);
       Board b;
       BuildBoard(a, b);
       Solver probe(b);
@@ -93,7 +93,7 @@ void BM_SolveShippedChapter(benchmark::State& state) {
   std::vector<std::vector<int>> kinds;
   std::vector<size_t> boardOf;
   for (int level = 1; level <= 25; ++level) {
-    LevelAsset a = Load(chapter, level);
+    GameLevel a = Load(chapter, level);
     Board b;
     BuildBoard(a, b);
     boards.push_back(b);
@@ -121,12 +121,12 @@ void BM_SolveShippedChapter(benchmark::State& state) {
 BENCHMARK(BM_SolveShippedChapter)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // The shipped level closest to 100 tiles.
-LevelAsset HundredTiles(int& chapter, int& level) {
+GameLevel HundredTiles(int& chapter, int& level) {
   int best = 1 << 30;
-  LevelAsset out;
+  GameLevel out;
   for (int c = 5; c <= 8; ++c)
     for (int l = 1; l <= 25; ++l) {
-      LevelAsset a = Load(c, l);
+      GameLevel a = Load(c, l);
       if (std::abs(a.Count - 100) < best) {
         best = std::abs(a.Count - 100);
         out = a;
@@ -139,7 +139,7 @@ LevelAsset HundredTiles(int& chapter, int& level) {
 
 void BotGames(benchmark::State& state, BotKind bot, int games) {
   int chapter = 0, level = 0;
-  LevelAsset a = HundredTiles(chapter, level);
+  GameLevel a = HundredTiles(chapter, level);
   Board b;
   BuildBoard(a, b);
   std::vector<std::vector<int>> deals;
@@ -160,7 +160,7 @@ void BM_Lookahead32Games(benchmark::State& state) { BotGames(state, BotKind::Loo
 BENCHMARK(BM_Lookahead32Games)->Unit(benchmark::kMillisecond);
 
 void BM_DealLargestLevel(benchmark::State& state) {
-  LevelAsset a = Load(8, 25);
+  GameLevel a = Load(8, 25);
   uint64_t seed = 1;
   for (auto _ : state) benchmark::DoNotOptimize(DealWithSeed(a.Types, 8, 25, seed++));
 }

@@ -11,15 +11,6 @@ const char* ThemeName(Theme t) {
   return "";
 }
 
-const char* ToolTypeName(ToolType t) {
-  switch (t) {
-    case ToolType::Undo: return "Undo";
-    case ToolType::Reset: return "Reset";
-    case ToolType::Match: return "Match";
-  }
-  return "";
-}
-
 const char* GameProgressName(GameProgress p) {
   switch (p) {
     case GameProgress::Match: return "Match";

@@ -3,13 +3,13 @@
 // use the member names, so the names here are part of the stored format.
 #include <array>
 
+#include "game/rules/ToolType.h"  // ToolType lives with the board rules, which the level tools share
+
 namespace tt {
 
 // Payload of the GameProgress notice.
 enum class GameProgress { Match = 0, Win = 1, Lost = 2, TileReset = 3, MapInit = 4, TileClick = 5 };
 
-enum class ToolType { Undo = 0, Reset = 1, Match = 2 };
-inline constexpr std::array<ToolType, 3> kAllToolTypes{ToolType::Undo, ToolType::Reset, ToolType::Match};
 
 // Tile picture set.
 enum class Theme { Fruit = 0, Food = 1, Christmas = 2 };
@@ -17,7 +17,6 @@ inline constexpr std::array<Theme, 3> kAllThemes{Theme::Fruit, Theme::Food, Them
 
 // Member names ("Undo", "Christmas"); "" for a value that is not a member.
 const char* ThemeName(Theme t);
-const char* ToolTypeName(ToolType t);
 const char* GameProgressName(GameProgress p);
 
 }  // namespace tt

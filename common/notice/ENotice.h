@@ -24,6 +24,9 @@ enum class ENotice : int {
   GotGoldMahjong = 9,
   ppClipsCount = 10,
   RemoveAds = 11,
+  // NoticeCenter: payload bool, true while the board's clock must stand still (a dialog of
+  // the board is open), false when it may run again.
+  BoardPause = 12,
   // One-shot host callbacks, payload the answer text.
   Pay = 102,
   WatchVideo = 103,

@@ -1,6 +1,7 @@
 #include "game/board/AutoPlayer.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
@@ -9,6 +10,7 @@
 #include "game/board/GuideView.h"
 #include "game/board/LevelControl.h"
 #include "game/board/Tile.h"
+#include "game/rules/Choice.h"
 
 namespace tt {
 namespace {
@@ -29,25 +31,21 @@ int Uncovers(const Tile* t, const LevelControl& lc) {
 
 Tile* AutoPlayer::Choose() {
   LevelControl& lc = LevelControl::Instance();
-  GameControl& gc = GameControl::Instance();
+  const rules::Tray& tray = GameControl::Instance().tray();
   int inTray[64] = {};
-  for (const Tile* t : gc.boxTilesQueue())
-    if (t->Type >= 0 && t->Type < 64) ++inTray[t->Type];
-  Tile* best = nullptr;
-  long bestScore = -1;
+  for (int i = 0; i < tray.size(); ++i)
+    if (!tray[i].vanishing && tray[i].kind >= 0 && tray[i].kind < 64) ++inTray[tray[i].kind];
+  // Top layer first: among equals the first offered, the topmost, wins.
+  std::vector<Tile*> offered;
+  rules::BestChoice choice;
   for (int layer = LevelControl::LayersLength - 1; layer >= 0; --layer)
     for (Tile* t : lc.TileLists[static_cast<std::size_t>(layer)]) {
       if (!t->isTappable()) continue;
       int have = (t->Type >= 0 && t->Type < 64) ? inTray[t->Type] : 0;
-      // A triple first, then a pair; a tray near full only takes a completing tile.
-      long score = (have >= 2 ? 3000 : have == 1 ? 2000 : 1000) + Uncovers(t, lc) * 10 + layer;
-      if (gc.boxTilesQueue().size() >= 5 && have == 0) score -= 900;
-      if (score > bestScore) {
-        bestScore = score;
-        best = t;
-      }
+      choice.Offer(static_cast<int>(offered.size()), rules::ChoiceKey(have, Uncovers(t, lc)));
+      offered.push_back(t);
     }
-  return best;
+  return choice.best() < 0 ? nullptr : offered[static_cast<std::size_t>(choice.best())];
 }
 
 Vec2 AutoPlayer::TapPoint(const Tile* t) {

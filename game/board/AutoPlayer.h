@@ -21,8 +21,9 @@ class AutoPlayer : public Component {
   int taps() const { return taps_; }
   void ResetCount() { taps_ = 0; }
 
-  // The tile the bot would tap now: one that completes a triple in the tray, else one
-  // that pairs, else the one that uncovers most; nullptr when nothing can be tapped.
+  // The tile the bot would tap now, by the bots' one choice rule (complete a triple, else
+  // pair, else uncover the most; the topmost among equals); nullptr when nothing can be
+  // tapped.
   static Tile* Choose();
   // Canvas position of a tile's centre.
   static Vec2 TapPoint(const Tile* t);

@@ -7,10 +7,10 @@
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
-#include "game/board/GameView.h"
 #include "game/board/LevelControl.h"
 #include "game/board/Tile.h"
 #include "game/board/Utils.h"
+#include "game/rules/Tools.h"
 #include "game/meta/CollectControl.h"
 
 namespace tt {
@@ -26,34 +26,45 @@ Routine PublishLater(float seconds, GameProgress p) {
 
 }  // namespace
 
-int GameControl::SlotOf(const Tile* tile) const {
-  auto it = std::find(_boxTiles.begin(), _boxTiles.end(), tile);
-  return it == _boxTiles.end() ? -1 : static_cast<int>(it - _boxTiles.begin());
+Tile* GameControl::TileOf(int id) const {
+  return id >= 0 && id < static_cast<int>(_ids.size()) ? _ids[static_cast<std::size_t>(id)].Get() : nullptr;
 }
 
-void GameControl::Forget(const Tile* tile) {
-  std::erase(_boxTiles, tile);
-  std::erase(_boxTilesQueue, tile);
+int GameControl::IdOf(const Tile* tile) const {
+  if (!tile) return -1;
+  for (int i = 0; i < _tray.size(); ++i)
+    if (TileOf(_tray[i].id) == tile) return _tray[i].id;
+  return -1;
+}
+
+int GameControl::SlotOf(const Tile* tile) const {
+  int id = IdOf(tile);
+  return id < 0 ? -1 : _tray.SlotOf(id);
+}
+
+std::vector<Tile*> GameControl::boxTiles() const {
+  std::vector<Tile*> out;
+  for (int i = 0; i < _tray.size(); ++i)
+    if (Tile* t = TileOf(_tray[i].id)) out.push_back(t);
+  return out;
+}
+
+std::vector<Tile*> GameControl::boxTilesQueue() const {
+  std::vector<Tile*> out;
+  for (int i = 0; i < _tray.queueSize(); ++i)
+    if (Tile* t = TileOf(_tray.queueAt(i))) out.push_back(t);
+  return out;
 }
 
 bool GameControl::MoveToBoxLayer(Tile* tile) {
-  int count = static_cast<int>(_boxTiles.size());
-  if (count >= MaxBoxLength && !CheckMatch()) return false;
   GameObject* box = BoxLayer.Get();
   if (!box || !tile) return false;
+  int id = static_cast<int>(_ids.size());
+  int slot = _tray.Take(id, tile->Type);
+  if (slot < 0) return false;
+  _ids.emplace_back(tile);
   tile->gameObject()->SetParent(box, true);
-
-  int same = 0, last = -1;
-  for (int i = 0; i < count; ++i)
-    if (_boxTiles[static_cast<std::size_t>(i)]->Type == tile->Type) {
-      ++same;
-      last = i;
-    }
-  int slot = (same > 0 && same != 3) ? last + 1 : count;
-
   tile->gameObject()->SetSiblingIndex(slot);
-  _boxTiles.insert(_boxTiles.begin() + slot, tile);
-  _boxTilesQueue.push_back(tile);
 
   Ref<Tile> ref(tile);
   auto squeeze = tweens::Sequence();
@@ -66,50 +77,45 @@ bool GameControl::MoveToBoxLayer(Tile* tile) {
     int s = SlotOf(t);
     if (s < 0) return;  // left the tray meanwhile (undone)
     t->Move({2.f * static_cast<float>(s), 0}, [this](Tile* landed) { TryRecycle(landed); });
-    ResetPosition(s + 1, static_cast<int>(_boxTiles.size()));
+    ResetPosition(s + 1, _tray.size());
   });
   return true;
 }
 
 void GameControl::ResetPosition(int start, int end) {
-  end = std::min(end, static_cast<int>(_boxTiles.size()));
+  end = std::min(end, _tray.size());
   for (int i = std::max(0, start); i < end; ++i) {
-    Tile* t = _boxTiles[static_cast<std::size_t>(i)];
+    Tile* t = TileOf(_tray[i].id);
+    if (!t) continue;
     t->gameObject()->SetSiblingIndex(i);
     t->Move({2.f * static_cast<float>(i), 0});
   }
 }
 
-bool GameControl::CheckMatch() const {
-  for (std::size_t i = 2; i < _boxTiles.size(); ++i)
-    if (_boxTiles[i - 2]->Type == _boxTiles[i]->Type && _boxTiles[i - 1]->Type == _boxTiles[i]->Type) return true;
-  return false;
-}
+bool GameControl::CheckMatch() const { return _tray.HasTriple(); }
 
 void GameControl::TryRecycle(Tile* tile) {
-  int i = SlotOf(tile);
-  if (i < 0) return;
-  auto inQueue = [this](Tile* t) { return std::find(_boxTilesQueue.begin(), _boxTilesQueue.end(), t) != _boxTilesQueue.end(); };
-  if (i >= 2) {
-    Tile* a = _boxTiles[static_cast<std::size_t>(i - 1)];
-    Tile* b = _boxTiles[static_cast<std::size_t>(i - 2)];
-    if (a->Type == tile->Type && b->Type == tile->Type && inQueue(tile) && inQueue(a) && inQueue(b)) {
-      for (Tile* t : {tile, a, b}) std::erase(_boxTilesQueue, t);
-      StartRoutineOnScheduler(Recycle({tile, a, b}));
-    }
+  int id = IdOf(tile);
+  if (id < 0) return;
+  Apply(_tray.Land(id));
+}
+
+void GameControl::Apply(const rules::Tray::Outcome& o) {
+  for (int k = 0; k < o.triples; ++k) {
+    std::vector<Ref<Tile>> three;
+    for (int j = 0; j < 3; ++j) three.emplace_back(TileOf(o.ids[k * 3 + j]));
+    StartRoutineOnScheduler(Recycle(std::move(three)));
   }
-  if (static_cast<int>(_boxTiles.size()) >= MaxBoxLength && !CheckMatch() && !_boxTilesQueue.empty() &&
-      _boxTilesQueue.back() == tile) {
-    for (Tile* t : _boxTiles) t->SetColor(false);
+  if (o.lost) {
+    for (Tile* t : boxTiles()) t->SetColor(false);
     StartRoutineOnScheduler(PublishLater(0.3f, GameProgress::Lost));
   }
 }
 
-Routine GameControl::Recycle(std::vector<Tile*> tiles) {
-  std::vector<Ref<Tile>> refs(tiles.begin(), tiles.end());
+Routine GameControl::Recycle(std::vector<Ref<Tile>> refs) {
   co_await Wait(_recycleWait);
   for (auto& r : refs)
-    if (!r) co_return;  // the board was cleared meanwhile
+    if (!r || IdOf(r.Get()) < 0) co_return;  // the board was cleared meanwhile
   Tile* middle = refs[1].Get();
   if (GameObject* box = BoxLayer.Get())
     Matching::Creat(middle->Type, box, middle->transform().position());
@@ -118,16 +124,18 @@ Routine GameControl::Recycle(std::vector<Tile*> tiles) {
     if (!t) continue;
     if (t->IsGold) {
       // The clock stands still while the gold reward dialog is open.
-      if (GameView* view = GameView::Current()) view->PauseGame();
+      NoticeCenter::Instance().SentNotification(ENotice::BoardPause, true);
       CollectControl::Instance().OpenGoldRewardDialog(t->Type, [this] {
-        if (GameView* view = GameView::Current()) view->ResumeGame();
+        NoticeCenter::Instance().SentNotification(ENotice::BoardPause, false);
         CheckIsWin();
       });
     }
-    std::erase(_boxTiles, t);
+    _tray.Remove(IdOf(t));
     bool last = k + 1 == refs.size();
     t->Recycle(0.2f, last ? std::function<void()>([this] {
-                 ResetPosition(0, static_cast<int>(_boxTiles.size()));
+                 ResetPosition(0, _tray.size());
+                 // Neighbours that met when the tray closed up may make a triple, or a full tray.
+                 Apply(_tray.CloseUp());
                  // An open gold reward dialog runs the win check when it closes.
                  if (!CollectControl::Instance().IsGoldRewardDialogOpen()) CheckIsWin();
                })
@@ -141,15 +149,16 @@ void GameControl::CheckIsWin() {
 }
 
 void GameControl::ClearBox() {
-  _boxTiles.clear();
-  _boxTilesQueue.clear();
+  _tray.Clear();
+  _ids.clear();
 }
 
 void GameControl::ResetBoxTiles() {
-  for (Tile* t : _boxTiles) t->SetTrigger(false);
+  for (Tile* t : boxTiles()) t->SetTrigger(false);
 }
 
 bool GameControl::UseTool(ToolType type) {
+  if (!rules::ToolAllowed(_tray)) return false;
   switch (type) {
     case ToolType::Undo: return ReturnOneStep();
     case ToolType::Reset: return RandomAllType();
@@ -159,15 +168,15 @@ bool GameControl::UseTool(ToolType type) {
 }
 
 bool GameControl::ReturnOneStep() {
-  if (_boxTilesQueue.empty()) return false;
-  Tile* tile = _boxTilesQueue.back();
-  auto* canvas = tile->gameObject()->AddComponent<ui::Canvas>();
-  canvas->overrideSorting = true;
-  canvas->sortingOrder = 21;
-  tile->ResetPosition(canvas);
-  _boxTilesQueue.pop_back();
-  std::erase(_boxTiles, tile);
-  ResetPosition(0, static_cast<int>(_boxTiles.size()));
+  if (_tray.queueSize() == 0) return false;
+  Tile* tile = TileOf(_tray.Undo());
+  if (tile) {
+    auto* canvas = tile->gameObject()->AddComponent<ui::Canvas>();
+    canvas->overrideSorting = true;
+    canvas->sortingOrder = 21;
+    tile->ResetPosition(canvas);
+  }
+  ResetPosition(0, _tray.size());
   return true;
 }
 
@@ -175,67 +184,55 @@ bool GameControl::RandomAllType() {
   LevelControl& lc = LevelControl::Instance();
   std::vector<Tile*> board;
   std::vector<int> kinds;
+  int gold = -1;
   for (auto& list : lc.TileLists)
     for (Tile* t : list)
       if (!InBox(t)) {
+        if (t->IsGold) gold = static_cast<int>(board.size());
         board.push_back(t);
         kinds.push_back(t->Type);
       }
-  kinds = Utils::RandomList(kinds);
-  int goldKind = -1;
+  GameRandom random;
+  rules::ReshuffleKinds(kinds, gold, random);
   for (std::size_t i = 0; i < board.size(); ++i) {
-    if (board[i]->IsGold) {
-      goldKind = board[i]->Type;
-      board[i]->IsGold = false;
-    }
+    board[i]->IsGold = false;
     board[i]->SetType(kinds[i]);
   }
-  if (goldKind >= 0)
-    for (std::size_t i = kinds.size(); i-- > 0;)
-      if (kinds[i] == goldKind) {
-        board[i]->IsGold = true;
-        board[i]->SetType(kinds[i]);
-        break;
-      }
+  if (gold >= 0) {
+    board[static_cast<std::size_t>(gold)]->IsGold = true;
+    board[static_cast<std::size_t>(gold)]->SetType(kinds[static_cast<std::size_t>(gold)]);
+  }
   lc.ResetMap();
   return true;
 }
 
 bool GameControl::AutoMatch() {
   LevelControl& lc = LevelControl::Instance();
-  int kind = -1, needed = 0;
-  if (_boxTiles.empty()) {
-    std::vector<Tile*> all;
-    for (auto& list : lc.TileLists) all.insert(all.end(), list.begin(), list.end());
-    if (all.empty()) return false;
-    kind = all[static_cast<std::size_t>(Random::Range(0, static_cast<int>(all.size())))]->Type;
-    needed = 3;
-  } else {
-    for (std::size_t i = 1; i < _boxTiles.size() && kind < 0; ++i)
-      if (_boxTiles[i - 1]->Type == _boxTiles[i]->Type) {
-        kind = _boxTiles[i]->Type;
-        needed = 1;
-      }
-    if (kind < 0) {
-      if (_boxTiles.size() >= 6) {
-        if (onToast) onToast("vacancy_not_enough");
-        else Toast::Open("vacancy_not_enough");
-        return false;
-      }
-      kind = _boxTiles.front()->Type;
-      needed = 2;
+  rules::MatchPlan plan = rules::PlanMatch(_tray);
+  int kind = plan.kind;
+  switch (plan.what) {
+    case rules::MatchPlan::Kind::Refused:
+      if (onToast) onToast("vacancy_not_enough");
+      else Toast::Open("vacancy_not_enough");
+      return false;
+    case rules::MatchPlan::Kind::DrawFromBoard: {
+      std::vector<Tile*> all;
+      for (auto& list : lc.TileLists) all.insert(all.end(), list.begin(), list.end());
+      if (all.empty()) return false;
+      kind = all[static_cast<std::size_t>(Random::Range(0, static_cast<int>(all.size())))]->Type;
+      break;
     }
+    case rules::MatchPlan::Kind::OfKind: break;
   }
-  std::vector<Tile*> candidates;
+  std::vector<Ref<Tile>> candidates;
   for (auto& list : lc.TileLists)
     for (Tile* t : list)
-      if (t->Type == kind && !InBox(t)) candidates.push_back(t);
-  StartRoutineOnScheduler(AutoClick(candidates, needed));
+      if (t->Type == kind && !InBox(t)) candidates.emplace_back(t);
+  StartRoutineOnScheduler(AutoClick(std::move(candidates), plan.needed));
   return true;
 }
 
-Routine GameControl::AutoClick(std::vector<Tile*> candidates, int matchCount) {
-  std::vector<Ref<Tile>> left(candidates.begin(), candidates.end());
+Routine GameControl::AutoClick(std::vector<Ref<Tile>> left, int matchCount) {
   for (int i = 0; i < matchCount && !left.empty(); ++i) {
     int pick = Random::Range(0, static_cast<int>(left.size()));
     Ref<Tile> t = left[static_cast<std::size_t>(pick)];
@@ -246,8 +243,9 @@ Routine GameControl::AutoClick(std::vector<Tile*> candidates, int matchCount) {
 }
 
 void GameControl::Revive() {
-  for (Tile* t : _boxTiles) t->SetColor(true);
-  StartRoutineOnScheduler(AutoUndo(3));
+  for (Tile* t : boxTiles()) t->SetColor(true);
+  _tray.Revive();
+  StartRoutineOnScheduler(AutoUndo(rules::kReviveUndos));
 }
 
 Routine GameControl::AutoUndo(int times) {

@@ -1,5 +1,7 @@
 #pragma once
-// The tray: slot choice, triples, and the win and loss checks; the tools act on it too.
+// The tray as the player sees it: drives the board rules' tray (slot choice, triples, the
+// loss) and animates what they decide; the tools act on it too. Publishes GameProgress and
+// BoardPause notices; it knows no view.
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "common/core/Singleton.h"
 #include "engine/core/GameObject.h"
 #include "engine/routine/Routine.h"
+#include "game/rules/Tray.h"
 
 namespace tt {
 
@@ -15,7 +18,7 @@ class Tile;
 
 class GameControl : public Singleton<GameControl> {
  public:
-  static constexpr int MaxBoxLength = 7;
+  static constexpr int MaxBoxLength = rules::Tray::kSlots;
   static constexpr float _recycleWait = 0.1f;
   static constexpr float wait_0_3 = 0.3f;
 
@@ -24,33 +27,39 @@ class GameControl : public Singleton<GameControl> {
   bool MoveToBoxLayer(Tile* tile);
   bool CheckMatch() const;
   void TryRecycle(Tile* tile);
-  Routine Recycle(std::vector<Tile*> tiles);
+  Routine Recycle(std::vector<Ref<Tile>> tiles);
   void CheckIsWin();
   void ResetPosition(int start, int end);
   void ClearBox();
   void ResetBoxTiles();
 
-  // Tools and revive.
+  // Tools and revive. Refused (and not charged) once the loss is decided, until revive.
   bool UseTool(ToolType type);
   bool ReturnOneStep();
   bool RandomAllType();
   bool AutoMatch();
-  Routine AutoClick(std::vector<Tile*> candidates, int matchCount);
+  Routine AutoClick(std::vector<Ref<Tile>> candidates, int matchCount);
   void Revive();
   Routine AutoUndo(int times);
 
-  const std::vector<Tile*>& boxTiles() const { return _boxTiles; }
-  const std::vector<Tile*>& boxTilesQueue() const { return _boxTilesQueue; }
+  // The tray's tiles in slot order, and in tap order without the vanishing ones.
+  std::vector<Tile*> boxTiles() const;
+  std::vector<Tile*> boxTilesQueue() const;
+  const rules::Tray& tray() const { return _tray; }
   int SlotOf(const Tile* tile) const;
   bool InBox(const Tile* tile) const { return SlotOf(tile) >= 0; }
-  // A tile left the game (recycled or destroyed): forget it.
-  void Forget(const Tile* tile);
   // Shows a message key to the player (the toast, once the view framework is up).
   std::function<void(const std::string&)> onToast;
 
  private:
-  std::vector<Tile*> _boxTiles;
-  std::vector<Tile*> _boxTilesQueue;
+  int IdOf(const Tile* tile) const;
+  Tile* TileOf(int id) const;
+  // Animates what a landing or a close-up decided.
+  void Apply(const rules::Tray::Outcome& o);
+
+  rules::Tray _tray;
+  // Tray ids: the handle of each tile taken since the level began.
+  std::vector<Ref<Tile>> _ids;
 };
 
 }  // namespace tt

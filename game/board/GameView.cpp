@@ -136,6 +136,7 @@ void GameView::OnShow() {
   GameModel::Instance().RegisterDataUpdate(this);
   if (!_registered) {
     NoticeCenter::Instance().Register(ENotice::GameProgress, NoticeHandler::Of(this, &GameView::OnNotice));
+    NoticeCenter::Instance().Register(ENotice::BoardPause, NoticeHandler::Of(this, &GameView::OnNotice));
     _registered = true;
   }
   _shown = true;
@@ -147,8 +148,10 @@ void GameView::OnClose() {
   _shown = false;
   PauseGame();
   if (GameModel::Exists()) GameModel::Instance().UnRegisterDataUpdate(this);
-  if (_registered && NoticeCenter::Exists())
+  if (_registered && NoticeCenter::Exists()) {
     NoticeCenter::Instance().Remove(ENotice::GameProgress, NoticeHandler::Of(this, &GameView::OnNotice));
+    NoticeCenter::Instance().Remove(ENotice::BoardPause, NoticeHandler::Of(this, &GameView::OnNotice));
+  }
   _registered = false;
   if (PlayerPrefsMgr::Instance().LoginInTimes() == 1) GameHooks::Get().DailyRewardAutoOpen();
 }
@@ -404,7 +407,11 @@ void GameView::PayChest(RewardType type) {
 
 // ---- board notices
 
-void GameView::OnNotice(ENotice, const std::any& payload) {
+void GameView::OnNotice(ENotice type, const std::any& payload) {
+  if (type == ENotice::BoardPause) {
+    if (const bool* hold = std::any_cast<bool>(&payload)) *hold ? PauseGame() : ResumeGame();
+    return;
+  }
   const GameProgress* p = std::any_cast<GameProgress>(&payload);
   if (!p) return;
   switch (*p) {

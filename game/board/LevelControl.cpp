@@ -61,7 +61,7 @@ const GameLevel* LevelControl::LoadLevel(int chapter, int level) {
     log::Error("LoadLevel: " + path + ": no such level");
     return nullptr;
   }
-  levels::LoadResult parsed = levels::ParseLevel(*text);
+  rules::LoadResult parsed = rules::ParseLevel(*text);
   if (!parsed.ok()) {
     log::Error("LoadLevel: " + path + ": " + parsed.problems.front().Line());
     return nullptr;
@@ -90,7 +90,7 @@ const GameLevel* LevelControl::LoadLevel(int chapter, int level) {
       log::Error("LoadLevel: layer container " + std::to_string(i + 1) + " is missing");
       continue;
     }
-    for (const levels::GridPos& p : _level->layers[static_cast<std::size_t>(i)]) {
+    for (const rules::GridPos& p : _level->layers[static_cast<std::size_t>(i)]) {
       Tile* t = Tile::Creat(kinds[static_cast<std::size_t>(k)],
                             Vec3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(i)), layer,
                             k == goldIndex);
@@ -102,38 +102,12 @@ const GameLevel* LevelControl::LoadLevel(int chapter, int level) {
   return &*_level;
 }
 
-int LevelControl::GoldIndex(const std::vector<int>& kinds, int goldType) {
-  if (goldType < 0) return -1;
-  for (int k = static_cast<int>(kinds.size()) - 1; k >= 0; --k)
-    if (kinds[static_cast<std::size_t>(k)] == goldType) return k;
-  return -1;
-}
+int LevelControl::GoldIndex(const std::vector<int>& kinds, int goldType) { return rules::GoldIndex(kinds, goldType); }
 
 std::vector<int> LevelControl::RandomType(const std::vector<int>& typesArr, int chapter, int level) {
-  std::vector<int> pool;
-  for (int i = 1; i <= static_cast<int>(typesArr.size()); ++i) pool.push_back(i);
-  std::vector<int> result;
-  for (int count : typesArr) {
-    int idx = Random::Range(0, static_cast<int>(pool.size()));
-    int kind = pool[static_cast<std::size_t>(idx)];
-    pool.erase(pool.begin() + idx);
-    result.insert(result.end(), static_cast<std::size_t>(std::max(0, count)), kind);
-  }
-  result = Utils::RandomList(result);
-
-  if (chapter == 1 && level == 1 && PlayerPrefsMgr::Instance().CanShowGuide(0)) {
-    auto isFixed = [](int i) { return i == fixType[0] || i == fixType[1] || i == fixType[2]; };
-    for (int pos : fixType) {
-      if (pos >= static_cast<int>(result.size())) break;
-      if (result[static_cast<std::size_t>(pos)] == 1) continue;
-      for (std::size_t j = 0; j < result.size(); ++j)
-        if (result[j] == 1 && !isFixed(static_cast<int>(j))) {
-          std::swap(result[j], result[static_cast<std::size_t>(pos)]);
-          break;
-        }
-    }
-  }
-  return result;
+  GameRandom random;
+  bool guide = chapter == 1 && level == 1 && PlayerPrefsMgr::Instance().CanShowGuide(0);
+  return rules::RandomType(typesArr, chapter, level, guide, random);
 }
 
 Routine LevelControl::InitMap(int layerCount, bool isInit) {

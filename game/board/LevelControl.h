@@ -11,7 +11,8 @@
 #include "common/core/Singleton.h"
 #include "engine/core/GameObject.h"
 #include "engine/routine/Routine.h"
-#include "tools/levels/LevelFormat.h"
+#include "game/rules/Deal.h"
+#include "game/rules/LevelFormat.h"
 
 namespace tt {
 
@@ -19,14 +20,14 @@ struct Sprite;
 class Tile;
 class Atlas;
 
-using GameLevel = levels::LevelAsset;
+using rules::GameLevel;
 
 class LevelControl : public Singleton<LevelControl> {
  public:
   static constexpr int LayersLength = 6;
   static constexpr std::array<Vec2, 4> _layerPositions{Vec2{0, 2000}, Vec2{2000, 0}, Vec2{0, -2000},
                                                        Vec2{-2000, 0}};
-  static constexpr std::array<int, 3> fixType{27, 31, 35};
+  static constexpr std::array<int, 3> fixType{rules::kFixType[0], rules::kFixType[1], rules::kFixType[2]};
   static constexpr float wait_0_3 = 0.3f;
   static constexpr float wait_0_5 = 0.5f;
 

@@ -188,7 +188,6 @@ void Tile::OnClick() {
 void Tile::OnDestroy() {
   if (_tileList) std::erase(*_tileList, this);
   _tileList = nullptr;
-  if (GameControl::Exists()) GameControl::Instance().Forget(this);
 }
 
 Matching* Matching::Creat(int type, GameObject* layer, Vec2 worldPosition) {

@@ -1,5 +1,7 @@
 #include "game/board/Utils.h"
 
+#include "game/rules/Deal.h"
+
 #include "common/Settings.h"
 #include "common/config/ConfigMgr.h"
 #include "common/config/GlobalCfg.h"
@@ -12,15 +14,7 @@
 
 namespace tt {
 
-std::vector<int> Utils::DivideGroupsPre3(int allCount, int group) {
-  if (group <= 0) return {};
-  int base = allCount / (3 * group) * 3;
-  std::vector<int> out(static_cast<std::size_t>(group), base);
-  int rest = allCount - base * group;
-  if (rest > 2)
-    for (int i = 0; i < rest / 3 && i < group; ++i) out[static_cast<std::size_t>(i)] += 3;
-  return out;
-}
+std::vector<int> Utils::DivideGroupsPre3(int allCount, int group) { return rules::DivideGroupsPre3(allCount, group); }
 
 int Utils::GetRandomByWeights(const std::vector<int>& weights) {
   long long sum = 0;

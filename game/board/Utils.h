@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
+#include "game/rules/RandomSource.h"
 
 namespace tt {
 
@@ -19,6 +20,12 @@ class ConfigMgr;
 namespace ui {
 class Text;
 }
+
+// The game's one generator as the board rules' random source.
+class GameRandom final : public rules::RandomSource {
+ public:
+  int Range(int min, int maxExclusive) override { return Random::Range(min, maxExclusive); }
+};
 
 class Utils {
  public:

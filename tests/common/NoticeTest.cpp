@@ -160,7 +160,7 @@ TEST(ENoticeTable, NumbersAndNames) {
       {ENotice::WatchVideo, 103, "WatchVideo"}, {ENotice::UserInfo, 104, "UserInfo"},
       {ENotice::UserReward, 105, "UserReward"}, {ENotice::CurrencyRate, 106, "CurrencyRate"},
       {ENotice::ABData, 107, "ABData"},      {ENotice::OpenAdShow, 108, "OpenAdShow"},
-      {ENotice::RestoreNoAds, 201, "RestoreNoAds"},
+      {ENotice::RestoreNoAds, 201, "RestoreNoAds"}, {ENotice::BoardPause, 12, "BoardPause"},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(static_cast<int>(r.n), r.value) << r.name;
@@ -170,7 +170,7 @@ TEST(ENoticeTable, NumbersAndNames) {
     EXPECT_TRUE(ok);
   }
   bool ok = true;
-  EXPECT_EQ(ENoticeFromInt(12, &ok), ENotice::NONE);
+  EXPECT_EQ(ENoticeFromInt(13, &ok), ENotice::NONE);
   EXPECT_FALSE(ok);
 }
 

@@ -2,7 +2,7 @@
 // Judging a layout over many deals: how often a deal can be cleared at all (exact solver)
 // and how often bots of three skills clear it, without tools and with the tools a player
 // holds on that level.
-#include "tools/levels/LevelFormat.h"
+#include "game/rules/LevelFormat.h"
 #include "tools/levels/Play.h"
 #include "tools/levels/Solver.h"
 #include "tools/levels/ToolTable.h"
@@ -32,7 +32,7 @@ struct AnalyseOptions {
 
 struct LayoutInput {
   std::string name;  // shown in the report (the path)
-  LevelAsset level;
+  GameLevel level;
   int chapter = 0, number = 0;  // 0: not a shipped level (no tutorial arrangement)
 };
 

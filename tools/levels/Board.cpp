@@ -7,7 +7,7 @@ std::string Board::Label(int tile) const {
   return std::to_string(t.layer) + ":" + std::to_string(t.index);
 }
 
-bool BuildBoard(const LevelAsset& level, Board& board, std::string* error) {
+bool BuildBoard(const GameLevel& level, Board& board, std::string* error) {
   board = Board{};
   board.layerCount = static_cast<int>(level.layers.size());
   if (level.TileCount() > kMaxTiles) {

@@ -2,13 +2,16 @@
 // A layout as the rules see it: tiles in creation order and who covers whom. A tile covers
 // the tiles of the layer directly below whose rectangles it overlaps with positive area;
 // tiles two or more layers apart never cover each other.
-#include "tools/levels/LevelFormat.h"
+#include "game/rules/LevelFormat.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tt::levels {
+
+// The level record and its checks are the board rules' own.
+using namespace tt::rules;
 
 // The solver and the bots keep tile sets in three 64-bit words.
 inline constexpr int kMaxTiles = 192;
@@ -34,7 +37,7 @@ struct Board {
 
 // False with a reason when the layout is too large for the tools or has overlapping
 // neighbours beyond what one layer allows (a level that validates never does).
-bool BuildBoard(const LevelAsset& level, Board& board, std::string* error = nullptr);
+bool BuildBoard(const GameLevel& level, Board& board, std::string* error = nullptr);
 
 // Uncovered tiles of a full board, creation order.
 std::vector<int> InitiallyUncovered(const Board& board);

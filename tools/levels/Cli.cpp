@@ -4,7 +4,7 @@
 #include "tools/levels/Board.h"
 #include "tools/levels/Deal.h"
 #include "tools/levels/Generate.h"
-#include "tools/levels/LevelFormat.h"
+#include "game/rules/LevelFormat.h"
 #include "tools/levels/Solver.h"
 #include "tools/levels/ToolTable.h"
 

@@ -1,37 +1,40 @@
 #pragma once
-// How a level's kinds are dealt when it loads. The draws go through the game's one generator
-// (tt::Random) in exactly the game's order, so a seed gives the same board here as in play:
-//   1. RandomType: a pool holds kinds 1..n (n = number of Types entries); for each entry in
-//      order, Random::Range(0, poolSize) picks the pool index, that kind is removed from the
-//      pool and appended Types[i] times.
-//   2. RandomList: while elements remain, Random::Range(0, remaining) picks the index of the
-//      next element of the shuffled list; the element is removed, the rest keep their order.
-//   3. Chapter 1 level 1 with the first guide still to show: kind 1 is moved to the
-//      creation-order positions 27, 31, 35 (swaps, no draws).
-// Nothing else draws in between; the game's LoadLevel reads the generator only here.
+// The deal of the board rules, drawn through the game's one generator (tt::Random) as the
+// game draws it, and the seeded deal the tools reproduce boards with.
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Random.h"
+#include "game/rules/Deal.h"
+
 namespace tt::levels {
 
-// Creation-order positions that hold kind 1 in the tutorial level.
-inline constexpr int kFixType[3] = {27, 31, 35};
+using rules::ApplyTutorialArrangement;
+using rules::DivideGroupsPre3;
+using rules::GoldIndex;
+using rules::kFixType;
 
-// `group` tile counts, each a multiple of 3, adding up to allCount when it is a multiple of 3.
-std::vector<int> DivideGroupsPre3(int allCount, int group);
+// tt::Random as the rules' random source.
+class GameRandom final : public rules::RandomSource {
+ public:
+  int Range(int min, int maxExclusive) override { return Random::Range(min, maxExclusive); }
+};
 
-// A new list with the elements in random order; `list` is left empty.
-std::vector<int> RandomList(std::vector<int>& list);
+inline std::vector<int> RandomList(std::vector<int>& list) {
+  GameRandom random;
+  return rules::RandomList(list, random);
+}
 
-// The kinds in creation order. `guideMayShow` is the first guide's PlayerPrefs flag; it only
-// matters in chapter 1, level 1.
-std::vector<int> RandomType(const std::vector<int>& typesArr, int chapter, int level, bool guideMayShow);
-
-// The tutorial arrangement alone (step 3 above), applied in place.
-void ApplyTutorialArrangement(std::vector<int>& kinds);
+inline std::vector<int> RandomType(const std::vector<int>& typesArr, int chapter, int level, bool guideMayShow) {
+  GameRandom random;
+  return rules::RandomType(typesArr, chapter, level, guideMayShow, random);
+}
 
 // Seeds tt::Random with `seed` and deals (what the game deals after `--seed seed`).
-std::vector<int> DealWithSeed(const std::vector<int>& typesArr, int chapter, int level, uint64_t seed,
-                              bool guideMayShow = true);
+inline std::vector<int> DealWithSeed(const std::vector<int>& typesArr, int chapter, int level, uint64_t seed,
+                                     bool guideMayShow = true) {
+  Random::Seed(seed);
+  return RandomType(typesArr, chapter, level, guideMayShow);
+}
 
 }  // namespace tt::levels

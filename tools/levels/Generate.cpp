@@ -59,7 +59,7 @@ LevelTarget TargetFor(int chapter, int chapters, int position, int levels) {
   return t;
 }
 
-LevelAsset TutorialLevel() {
+GameLevel TutorialLevel() {
   Layout l(2);
   for (int y = 4; y <= 12; y += 2)
     for (int x = 4; x <= 12; x += 2) l[0].push_back({x, y});

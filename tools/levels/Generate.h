@@ -42,7 +42,7 @@ struct GenerateOptions {
 };
 
 struct GeneratedLevel {
-  LevelAsset level;
+  GameLevel level;
   std::string family;
   LevelTarget target;
   LayoutReport report;
@@ -52,7 +52,7 @@ struct GeneratedLevel {
 
 // The tutorial layout of chapter 1 level 1: 25 tiles in layer 0 and 11 in layer 1, all of
 // layer 1 uncovered, so that creation-order tiles 27, 31 and 35 are layer 1's 2, 6 and 10.
-LevelAsset TutorialLevel();
+GameLevel TutorialLevel();
 
 // Generates the chapter's levels in order (level 1 of chapter 1 is the tutorial). Progress
 // lines go to log when given. False with an error when a level could not be made.

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "game/rules/Choice.h"
+#include "game/rules/Deal.h"
+#include "game/rules/Tools.h"
+
 namespace tt::levels {
 
 const char* BotName(BotKind b) {
@@ -24,7 +28,7 @@ void PlaySim::SetAvail(int t, bool on) {
 void PlaySim::Start(const std::vector<int>& kinds) {
   std::memset(avail_, 0, sizeof avail_);
   std::memset(trayOfKind_, 0, sizeof trayOfKind_);
-  trayLen_ = queueLen_ = 0;
+  tray_.Clear();
   left_ = n_;
   lost_ = false;
   if (static_cast<int>(kinds.size()) != n_) {
@@ -61,14 +65,24 @@ int PlaySim::WouldFree(int t) const {
   return f;
 }
 
-void PlaySim::RemoveFromTray(int slot) {
-  for (int i = slot; i + 1 < trayLen_; ++i) tray_[i] = tray_[i + 1];
-  --trayLen_;
+void PlaySim::Resolve(rules::Tray::Outcome o) {
+  // Every landing is at once, so vanished triples leave before the next tap.
+  while (o.triples > 0) {
+    for (int i = 0; i < o.triples * 3; ++i) {
+      tray_.Remove(o.ids[i]);
+      --trayOfKind_[kind_[o.ids[i]]];
+    }
+    left_ -= 3 * o.triples;
+    if (o.lost) break;
+    o = tray_.CloseUp();
+  }
+  if (o.lost) lost_ = true;
 }
 
 bool PlaySim::Tap(int t) {
   if (lost_ || t < 0 || t >= n_ || !onBoard_[t]) return false;
-  if (trayLen_ >= kTraySlots) return false;  // cannot happen: a seventh tile either matches or loses
+  int k = kind_[t];
+  if (tray_.Take(t, k) < 0) return false;  // cannot happen: a seventh tile either matches or loses
   const BoardTile& bt = board_->tiles[static_cast<size_t>(t)];
   onBoard_[t] = 0;
   SetAvail(t, false);
@@ -76,45 +90,15 @@ bool PlaySim::Tap(int t) {
     int b = bt.below[j];
     if (--cover_[b] == 0 && onBoard_[b]) SetAvail(b, true);
   }
-  int k = kind_[t];
-  int slot = trayLen_;
-  if (trayOfKind_[k] > 0 && trayOfKind_[k] != 3) {
-    for (int i = trayLen_ - 1; i >= 0; --i)
-      if (kind_[tray_[i]] == k) {
-        slot = i + 1;
-        break;
-      }
-  }
-  for (int i = trayLen_; i > slot; --i) tray_[i] = tray_[i - 1];
-  tray_[slot] = t;
-  ++trayLen_;
-  queue_[queueLen_++] = t;
-  if (++trayOfKind_[k] == 3) {
-    // The group is contiguous and ends at the new tile.
-    RemoveFromTray(slot);
-    RemoveFromTray(slot - 1);
-    RemoveFromTray(slot - 2);
-    int q = 0;
-    for (int i = 0; i < queueLen_; ++i)
-      if (kind_[queue_[i]] != k) queue_[q++] = queue_[i];
-    queueLen_ = q;
-    trayOfKind_[k] = 0;
-    left_ -= 3;
-  } else if (trayLen_ == kTraySlots) {
-    lost_ = true;
-  }
+  ++trayOfKind_[k];
+  Resolve(tray_.Land(t));
   return true;
 }
 
 bool PlaySim::Undo(int* returned) {
-  if (queueLen_ == 0 || lost_) return false;
-  int t = queue_[--queueLen_];
+  if (tray_.queueSize() == 0 || lost_) return false;
+  int t = tray_.Undo();
   if (returned) *returned = t;
-  for (int i = 0; i < trayLen_; ++i)
-    if (tray_[i] == t) {
-      RemoveFromTray(i);
-      break;
-    }
   --trayOfKind_[kind_[t]];
   const BoardTile& bt = board_->tiles[static_cast<size_t>(t)];
   for (int j = 0; j < bt.nBelow; ++j) {
@@ -128,28 +112,25 @@ bool PlaySim::Undo(int* returned) {
 
 void PlaySim::Reset(BotRng& rng) {
   int tiles[kMaxTiles];
-  int kinds[kMaxTiles];
+  std::vector<int> kinds;
+  kinds.reserve(static_cast<size_t>(n_));
   int m = 0;
   for (int i = 0; i < n_; ++i)
     if (onBoard_[i]) {
-      tiles[m] = i;
-      kinds[m] = kind_[i];
-      ++m;
+      tiles[m++] = i;
+      kinds.push_back(kind_[i]);
     }
-  // Draw-and-remove shuffle, as the game's list shuffle does it.
-  int left = m;
-  for (int i = 0; i < m; ++i) {
-    int j = rng.Below(left);
-    kind_[tiles[i]] = static_cast<uint8_t>(kinds[j]);
-    for (int x = j; x + 1 < left; ++x) kinds[x] = kinds[x + 1];
-    --left;
-  }
+  int gold = -1;  // no gold tile in the tools' games
+  rules::ReshuffleKinds(kinds, gold, rng);
+  for (int i = 0; i < m; ++i) kind_[tiles[i]] = static_cast<uint8_t>(kinds[static_cast<size_t>(i)]);
 }
 
 bool PlaySim::Match(BotRng& rng) {
   if (lost_) return false;
-  int k = -1, need = 0;
-  if (trayLen_ == 0) {
+  rules::MatchPlan plan = rules::PlanMatch(tray_);
+  int k = plan.kind, need = plan.needed;
+  if (plan.what == rules::MatchPlan::Kind::Refused) return false;
+  if (plan.what == rules::MatchPlan::Kind::DrawFromBoard) {
     int m = 0, pick;
     for (int i = 0; i < n_; ++i) m += onBoard_[i];
     if (m == 0) return true;  // nothing to draw from: spent, nothing tapped
@@ -159,18 +140,6 @@ bool PlaySim::Match(BotRng& rng) {
         k = kind_[i];
         break;
       }
-    need = 3;
-  } else {
-    for (int i = 1; i < trayLen_ && k < 0; ++i)
-      if (kind_[tray_[i - 1]] == kind_[tray_[i]]) {
-        k = kind_[tray_[i]];
-        need = 1;
-      }
-    if (k < 0) {
-      if (trayLen_ >= kTraySlots - 1) return false;
-      k = kind_[tray_[0]];
-      need = 2;
-    }
   }
   int cand[kMaxTiles];
   int m = 0;
@@ -189,32 +158,21 @@ BotPlayer::BotPlayer(const Board& board) : board_(board), sim_(board_), scratch_
 
 namespace {
 
-// Greedy preference: complete a triple, then a pair, then what uncovers most.
-inline int GreedyKey(const PlaySim& s, int t) {
-  int have = s.TrayOf(s.KindOf(t));
-  int cat = have == 2 ? 2 : (have == 1 ? 1 : 0);
-  return cat * 16 + s.WouldFree(t);
-}
+// The bots' one choice rule.
+inline int GreedyKey(const PlaySim& s, int t) { return rules::ChoiceKey(s.TrayOf(s.KindOf(t)), s.WouldFree(t)); }
 
 }  // namespace
 
 int BotPlayer::PickGreedy(const PlaySim& s, BotRng& rng, int barred) const {
   int avail[kMaxTiles];
   int m = s.Available(avail);
-  int best = -1, bestKey = -1, ties = 0;
+  rules::BestChoice choice(&rng);
   for (int i = 0; i < m; ++i) {
     int t = avail[i];
     if (t == barred && m > 1) continue;
-    int key = GreedyKey(s, t);
-    if (key > bestKey) {
-      bestKey = key;
-      best = t;
-      ties = 1;
-    } else if (key == bestKey && rng.Below(++ties) == 0) {
-      best = t;
-    }
+    choice.Offer(t, GreedyKey(s, t));
   }
-  return best;
+  return choice.best();
 }
 
 int BotPlayer::PickRandom(const PlaySim& s, BotRng& rng, int barred) const {
@@ -283,7 +241,7 @@ int BotPlayer::PickLookahead(const PlaySim& s, BotRng& rng, int barred) {
 bool BotPlayer::UseTool(PlaySim& s, ToolCounts& tools, BotRng& rng, PlayResult& r, int& barred) {
   bool pair = false;
   for (int i = 1; i < s.TrayCount(); ++i)
-    if (s.KindOf(s.Tray()[i - 1]) == s.KindOf(s.Tray()[i])) pair = true;
+    if (s.KindOf(s.TrayAt(i - 1)) == s.KindOf(s.TrayAt(i))) pair = true;
   if (tools.match > 0 && pair && s.Match(rng)) {
     --tools.match;
     ++r.toolsUsed[static_cast<int>(ToolType::Match)];

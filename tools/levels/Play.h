@@ -1,22 +1,15 @@
 #pragma once
 // Plain play of a dealt board by bots, with the tools a player may have.
 //
-// The tray is kept in slot order: a tile joins the group of its kind at the right (or the
-// right end for a new kind), three of a kind vanish when the third lands, and a seventh tile
-// without a triple loses. Taps are played one at a time, each landing before the next (the
-// order of landings is what the rules depend on).
-//
-// Tools, as the game's controller does them:
-//  - Undo: the most recently tapped tile still in the tray goes back to its board place and
-//    covers its tiles below again.
-//  - Reset: the kinds of all board tiles (not the tray) are shuffled among them.
-//  - Match: empty tray: three tiles of the kind of a uniformly drawn board tile; else the
-//    first pair from the left needs one more; else with six or more tiles it is refused (not
-//    spent); else the leftmost tile's kind needs two more. The tiles are drawn uniformly from
-//    the board tiles of that kind, covered or not, and tapped.
+// The tray and the tools are the board rules' own (game/rules/Tray.h, Tools.h); taps are
+// played one at a time, each landing before the next (the order of landings is what the
+// rules depend on). An undone tile covers its tiles below again.
 // Bots use a tool only when their next tap would lose: Match if the tray holds a pair, else
 // Reset, else Undo (the returned tile is not tapped again at once). With six in the tray and
 // no pair, Match would be refused.
+#include "game/rules/RandomSource.h"
+#include "game/rules/ToolType.h"
+#include "game/rules/Tray.h"
 #include "tools/levels/Board.h"
 
 #include <cstdint>
@@ -26,9 +19,10 @@ namespace tt::levels {
 
 // Small seedable generator for the bots' own choices (kept apart from the game's generator,
 // which deals).
-class BotRng {
+class BotRng final : public rules::RandomSource {
  public:
   explicit BotRng(uint64_t seed = 1) : s_(seed) {}
+  int Range(int min, int maxExclusive) override { return min + Below(maxExclusive - min); }
   uint64_t Next() {
     uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -41,7 +35,7 @@ class BotRng {
   uint64_t s_;
 };
 
-enum class ToolType { Undo = 0, Reset = 1, Match = 2 };
+using tt::ToolType;
 
 struct ToolCounts {
   int undo = 0, reset = 0, match = 0;
@@ -51,7 +45,7 @@ struct ToolCounts {
 // The game state of one dealt board.
 class PlaySim {
  public:
-  static constexpr int kTraySlots = 7;
+  static constexpr int kTraySlots = rules::Tray::kSlots;
 
   explicit PlaySim(const Board& board);
   void Start(const std::vector<int>& kinds);  // creation order
@@ -65,7 +59,7 @@ class PlaySim {
   bool Won() const { return left_ == 0; }
   bool Lost() const { return lost_; }
   bool Over() const { return lost_ || left_ == 0; }
-  int TrayCount() const { return trayLen_; }
+  int TrayCount() const { return tray_.size(); }
   int TrayOf(int kind) const { return trayOfKind_[kind]; }
   int KindOf(int t) const { return kind_[t]; }
   bool OnBoard(int t) const { return onBoard_[t] != 0; }
@@ -75,13 +69,14 @@ class PlaySim {
   // Tiles below t that its tap would uncover.
   int WouldFree(int t) const;
   // Would tapping t lose at once?
-  bool Loses(int t) const { return trayLen_ == kTraySlots - 1 && trayOfKind_[kind_[t]] != 2; }
+  bool Loses(int t) const { return tray_.size() == kTraySlots - 1 && trayOfKind_[kind_[t]] != 2; }
   int TilesLeft() const { return left_; }
   int size() const { return n_; }
-  const int* Tray() const { return tray_; }  // tiles in slot order
+  int TrayAt(int slot) const { return tray_[slot].id; }  // tiles in slot order
+  const rules::Tray& tray() const { return tray_; }
 
  private:
-  void RemoveFromTray(int slot);
+  void Resolve(rules::Tray::Outcome o);
   void SetAvail(int t, bool on);
 
   const Board* board_;
@@ -90,9 +85,7 @@ class PlaySim {
   uint8_t cover_[kMaxTiles] = {};
   uint8_t onBoard_[kMaxTiles] = {};
   uint64_t avail_[kMaxTiles / 64] = {};
-  int tray_[kTraySlots + 1] = {};   // slot order
-  int queue_[kTraySlots + 1] = {};  // tap order
-  int trayLen_ = 0, queueLen_ = 0;
+  rules::Tray tray_;
   int trayOfKind_[256] = {};
   int left_ = 0;
   bool lost_ = false;

@@ -2,12 +2,14 @@
 // Layout shapes on the editor's grid: layer 0 on the even lattice (x 0..16, y 0..20, two
 // units between neighbours), each layer above shifted by one unit in x, y or both against
 // the one below, or stacked straight on it.
-#include "tools/levels/LevelFormat.h"
+#include "game/rules/LevelFormat.h"
 
 #include <string>
 #include <vector>
 
 namespace tt::levels {
+
+using namespace tt::rules;
 
 enum class Family {
   Pyramid,

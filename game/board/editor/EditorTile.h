@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
-#include "tools/levels/LevelFormat.h"
+#include "game/rules/LevelFormat.h"
 
 namespace tt {
 
@@ -35,12 +35,12 @@ class EditorTile : public Component {
   Vec2 GamePosition;
   bool IsHide = false;
 
-  levels::GridPos gridPos() const {
+  rules::GridPos gridPos() const {
     return {static_cast<int>(std::lround(GamePosition.x)), static_cast<int>(std::lround(GamePosition.y))};
   }
   // Same layer and same grid position.
   bool operator==(const EditorTile& o) const { return Layer == o.Layer && GamePosition == o.GamePosition; }
-  bool Is(int layer, levels::GridPos p) const { return Layer == layer && gridPos() == p; }
+  bool Is(int layer, rules::GridPos p) const { return Layer == layer && gridPos() == p; }
 
   // The tap action: removes a present tile, restores a removed one, and updates the
   // editor's list of removed tiles and its count.

@@ -21,7 +21,7 @@ constexpr const char* kLayerRoot = "Panel/Board/Grid/Layer";
 constexpr const char* kLayerRow = "Panel/Controls/Layers/Layer";
 constexpr Color kErrorColor = Color::Hex(0xB3261E);
 
-std::string ProblemLines(const std::vector<levels::Problem>& problems) {
+std::string ProblemLines(const std::vector<rules::Problem>& problems) {
   std::string s;
   for (const auto& p : problems) s += (s.empty() ? "" : "; ") + p.Line();
   return s;
@@ -195,7 +195,7 @@ void MapEditor::FitBoard() {
   g.anchoredPosition = {kInset + (room.x - content.x * scale) / 2, -kInset - (room.y - content.y * scale) / 2};
 }
 
-EditorTile* MapEditor::FindTile(int layer, levels::GridPos p) const {
+EditorTile* MapEditor::FindTile(int layer, rules::GridPos p) const {
   for (EditorTile* t : tiles)
     if (t->Is(layer, p)) return t;
   return nullptr;
@@ -226,7 +226,7 @@ std::optional<int> MapEditor::ReadNumber(const InputField* field) {
 }
 
 std::string MapEditor::GetLevelPath(int chapter, int level) const {
-  return levels::LevelFilePath(_levelsDir, chapter, level);
+  return rules::LevelFilePath(_levelsDir, chapter, level);
 }
 
 void MapEditor::Report(log::Level level, const std::string& message) {
@@ -266,12 +266,12 @@ void MapEditor::LoadLevel() {
     NewMap();
     return;
   }
-  levels::LoadResult parsed = levels::ParseLevel(*textValue);
+  rules::LoadResult parsed = rules::ParseLevel(*textValue);
   // Faults of the layout itself are shown after loading so they can be fixed here; a
   // file whose fields cannot be read leaves the current map alone.
-  bool unreadable = std::any_of(parsed.problems.begin(), parsed.problems.end(), [](const levels::Problem& p) {
-    return p.fault == levels::Fault::BadJson || p.fault == levels::Fault::BadField ||
-           p.fault == levels::Fault::BadPosition;
+  bool unreadable = std::any_of(parsed.problems.begin(), parsed.problems.end(), [](const rules::Problem& p) {
+    return p.fault == rules::Fault::BadJson || p.fault == rules::Fault::BadField ||
+           p.fault == rules::Fault::BadPosition;
   });
   if (unreadable) {
     Report(log::Level::Error, source + ": cannot be loaded: " + ProblemLines(parsed.problems));
@@ -287,7 +287,7 @@ void MapEditor::LoadLevel() {
       ShowLayer(i, false);
       continue;
     }
-    for (levels::GridPos p : asset.layers[k]) {
+    for (rules::GridPos p : asset.layers[k]) {
       EditorTile* t = FindTile(i, p);
       if (t) {
         if (t->IsHide) t->OnClick();
@@ -344,7 +344,7 @@ bool MapEditor::SaveLevel() {
   asset.Types = Utils::DivideGroupsPre3(n, *kinds);
   asset.Count = n;
   asset.MaxLevelTime = *maxTime;
-  std::vector<std::vector<levels::GridPos>> layers(LayersLength);
+  std::vector<std::vector<rules::GridPos>> layers(LayersLength);
   for (EditorTile* t : tiles)
     if (!t->IsHide && t->Layer >= 0 && t->Layer < LayersLength)
       layers[static_cast<std::size_t>(t->Layer)].push_back(t->gridPos());
@@ -358,7 +358,7 @@ bool MapEditor::SaveLevel() {
                                     " has: the layers of a level must follow each other from the bottom");
       return false;
     }
-  for (const auto& l : layers) asset.Positions.push_back(levels::FormatPositions(l));
+  for (const auto& l : layers) asset.Positions.push_back(rules::FormatPositions(l));
   asset.layers = std::move(layers);
 
   std::optional<bool> created = CreateOrReplaceAsset(asset, GetLevelPath(*chapter, *level));
@@ -372,15 +372,15 @@ bool MapEditor::SaveLevel() {
 }
 
 std::optional<bool> MapEditor::CreateOrReplaceAsset(const GameLevel& asset, const std::string& path) {
-  std::vector<levels::Problem> problems = levels::ValidateLevel(asset);
-  std::string json = levels::LevelToJson(asset);
+  std::vector<rules::Problem> problems = rules::ValidateLevel(asset);
+  std::string json = rules::LevelToJson(asset);
   if (problems.empty()) {
     // What the game will read back, through the game's own parser.
-    levels::LoadResult back = levels::ParseLevel(json);
+    rules::LoadResult back = rules::ParseLevel(json);
     problems = back.problems;
     if (problems.empty() && (back.asset.Positions != asset.Positions || back.asset.Types != asset.Types ||
                              back.asset.Count != asset.Count || back.asset.MaxLevelTime != asset.MaxLevelTime))
-      problems.push_back({levels::Fault::BadField, "the written level does not read back the same"});
+      problems.push_back({rules::Fault::BadField, "the written level does not read back the same"});
   }
   if (!problems.empty()) {
     Report(log::Level::Error, path + ": not saved: " + ProblemLines(problems));

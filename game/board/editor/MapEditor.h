@@ -14,7 +14,7 @@
 #include "common/ui/FullView.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
-#include "tools/levels/LevelFormat.h"
+#include "game/rules/LevelFormat.h"
 
 namespace tt {
 
@@ -25,7 +25,7 @@ class Text;
 class EditorTile;
 class InputField;
 
-using GameLevel = levels::LevelAsset;
+using GameLevel = rules::GameLevel;
 
 class MapEditor : public FullView {
  public:
@@ -100,7 +100,7 @@ class MapEditor : public FullView {
   float boardScale() const;
 
   bool IsLayerShown(int index) const;
-  EditorTile* FindTile(int layer, levels::GridPos p) const;
+  EditorTile* FindTile(int layer, rules::GridPos p) const;
   // The last message shown on the status line (also logged).
   const std::string& status() const { return _status; }
 

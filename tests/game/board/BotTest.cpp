@@ -33,7 +33,7 @@ TEST_F(BoardTest, BotPlaysEveryChapterOneLevelToExactlyOneResult) {
       int frames = 0;
       while (!view().isGameFinish() && frames++ < 60 * 600) {
         Frames(1);
-        auto& tray = GameControl::Instance().boxTiles();
+        auto tray = GameControl::Instance().boxTiles();
         // Beyond seven only while a triple waits for removal.
         ASSERT_TRUE(tray.size() <= 7 || GameControl::Instance().CheckMatch()) << tray.size() << " in the tray";
       }

@@ -9,20 +9,20 @@ namespace tt {
 namespace {
 
 TEST_F(BoardTest, OnlyTheLayerDirectlyAboveCovers) {
-  // Layer 0: two tiles. Layer 1: one tile over the first (shifted by one unit).
-  // Layer 2: one tile over the second, with nothing of layer 1 between.
-  ASSERT_TRUE(LoadBoard({"0,0|10,0|4,8|", "1,1|6,8|", "11,1|"}, {1, 2, 3, 1, 2, 3}));
+  // A layer-2 tile on a layer-0 tile with nothing of layer 1 between is not a level.
+  EXPECT_FALSE(LoadBoard({"0,0|10,0|4,8|", "1,1|6,8|", "11,1|"}, {1, 2, 3, 1, 2, 3}));
+  // Layer 0: two tiles, each under one of layer 1 (shifted by one unit); the layer-2 tile
+  // lies on the second as well, and does not count.
+  ASSERT_TRUE(LoadBoard({"0,0|10,0|4,8|16,16|", "1,1|9,1|6,8|", "11,1|16,12|"}, {1, 2, 3, 1, 2, 3, 1, 2, 3}));
   Tile* coveredBelow = TileAt(0, 0);
   Tile* underLayer2 = TileAt(0, 1);
   Tile* layer2 = TileAt(2, 0);
   EXPECT_EQ(coveredBelow->upCount(), 1);
   EXPECT_FALSE(coveredBelow->isTappable());
   EXPECT_EQ(coveredBelow->face()->color, Tile::disableColor);
-  // Layer 2 lies over the layer-0 tile with no layer-1 tile between: no cover.
   EXPECT_TRUE(layer2->isTappable());
-  EXPECT_EQ(underLayer2->upCount(), 0);
-  EXPECT_TRUE(underLayer2->isTappable());
-  EXPECT_EQ(underLayer2->face()->color, Tile::enableColor);
+  EXPECT_EQ(underLayer2->upCount(), 1);
+  EXPECT_FALSE(underLayer2->isTappable());
 
   // A covered tile ignores taps, on a part of it that nothing lies on too.
   TapAt(AutoPlayer::TapPoint(coveredBelow) + Vec2{-40, 40});

@@ -259,8 +259,8 @@ TEST_F(LevelEndTest, ReviveRestoresTheStarsAndSendsThreeTilesBack) {
   EXPECT_TRUE(view().isGameFinish());
   std::vector<Tile*> tray = GameControl::Instance().boxTiles();
   ASSERT_EQ(tray.size(), 7u);
-  std::vector<Tile*> newest(GameControl::Instance().boxTilesQueue().end() - 3,
-                            GameControl::Instance().boxTilesQueue().end());
+  std::vector<Tile*> queue = GameControl::Instance().boxTilesQueue();
+  std::vector<Tile*> newest(queue.end() - 3, queue.end());
 
   videoOk = false;
   ASSERT_TRUE(Tap("CompleteDialog/Panel/btn_right"));

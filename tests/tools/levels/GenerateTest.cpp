@@ -34,7 +34,7 @@ TEST(Shapes, EveryFamilyMakesValidRestingSymmetricLayouts) {
                              std::to_string(size) + " variant " + std::to_string(variant);
           ASSERT_FALSE(l.empty()) << what;
           EXPECT_LE(static_cast<int>(l.size()), std::min(layers, kMaxLayers)) << what;
-          LevelAsset a = MakeLevel(l, 3);
+          GameLevel a = MakeLevel(l, 3);
           std::vector<Problem> problems = ValidateLevel(a);
           for (const Problem& p : problems) ADD_FAILURE() << what << ": " << p.Line() << "\n" << DrawLayout(l);
           for (size_t layer = 1; layer < l.size(); ++layer)
@@ -94,7 +94,7 @@ TEST(Generate, TargetsClimbWithBreathersAndFinales) {
 }
 
 TEST(Generate, TutorialLayout) {
-  LevelAsset t = TutorialLevel();
+  GameLevel t = TutorialLevel();
   ASSERT_TRUE(ValidateLevel(t).empty());
   ASSERT_EQ(t.layers.size(), 2u);
   EXPECT_EQ(t.layers[0].size(), 25u);

@@ -24,11 +24,11 @@ struct Loose {
   }
   std::vector<int> TrayKinds(const PlaySim& s) const {
     std::vector<int> out;
-    for (int i = 0; i < s.TrayCount(); ++i) out.push_back(s.KindOf(s.Tray()[i]));
+    for (int i = 0; i < s.TrayCount(); ++i) out.push_back(s.KindOf(s.TrayAt(i)));
     return out;
   }
   std::vector<int> kinds;
-  LevelAsset level;
+  GameLevel level;
   Board board;
 };
 
@@ -79,7 +79,7 @@ TEST(PlaySim, SeventhTileCompletingATripleIsFine) {
 
 TEST(PlaySim, UndoReturnsTheNewestTileAndCoversAgain) {
   // Layer 0: two tiles; layer 1: one tile over both.
-  LevelAsset lv = MakeLevel({{{0, 0}, {2, 0}, {6, 0}}, {{1, 1}, {8, 1}, {10, 1}}}, 2);
+  GameLevel lv = MakeLevel({{{0, 0}, {2, 0}, {6, 0}}, {{1, 1}, {8, 1}, {10, 1}}}, 2);
   Board board;
   ASSERT_TRUE(BuildBoard(lv, board));
   PlaySim s(board);
@@ -164,7 +164,7 @@ TEST(PlaySim, MatchPicksTheKindAsTheGameDoes) {
 
 TEST(PlaySim, MatchTakesCoveredTiles) {
   // The only other tiles of kind 1 lie under a tile of kind 2.
-  LevelAsset lv = MakeLevel({{{0, 0}, {2, 0}, {10, 0}, {12, 0}, {14, 0}, {16, 0}}, {{1, 1}, {8, 1}, {8, 4}}}, 3);
+  GameLevel lv = MakeLevel({{{0, 0}, {2, 0}, {10, 0}, {12, 0}, {14, 0}, {16, 0}}, {{1, 1}, {8, 1}, {8, 4}}}, 3);
   Board board;
   ASSERT_TRUE(BuildBoard(lv, board));
   PlaySim s(board);
@@ -195,7 +195,7 @@ TEST(BotPlayer, BotsClearLooseBoardsAndAgreeWithThePlainRules) {
 TEST(BotPlayer, ToolsOnlyHelp) {
   // On stacked boards, one of each tool never makes a bot lose a deal it won without, in
   // the same seeded play up to the first tool use; over many deals it wins more.
-  LevelAsset lv = MakeLevel({{{0, 0}, {4, 0}, {8, 0}, {12, 0}, {16, 0}, {0, 4}, {4, 4}, {8, 4}, {12, 4}, {16, 4}},
+  GameLevel lv = MakeLevel({{{0, 0}, {4, 0}, {8, 0}, {12, 0}, {16, 0}, {0, 4}, {4, 4}, {8, 4}, {12, 4}, {16, 4}},
                              {{0, 0}, {4, 0}, {8, 0}, {12, 0}, {16, 0}, {0, 4}, {4, 4}, {8, 4}, {12, 4}, {16, 4}},
                              {{0, 0}, {4, 0}, {8, 0}, {12, 0}, {16, 0}, {0, 4}, {4, 4}, {8, 4}, {12, 4}, {16, 4}}},
                             9);
@@ -224,7 +224,7 @@ TEST(BotPlayer, ToolsOnlyHelp) {
 TEST(BotPlayer, WinsOnlyByLegalPlay) {
   // The bots' games, replayed tap by tap through the plain rules, must be legal wins. Greedy
   // without tools is replayed from the simulator's tray (an independent check of its rules).
-  LevelAsset lv = MakeLevel({{{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {0, 2}, {2, 2}, {4, 2}, {6, 2}, {8, 2}},
+  GameLevel lv = MakeLevel({{{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {0, 2}, {2, 2}, {4, 2}, {6, 2}, {8, 2}},
                              {{1, 1}, {3, 1}, {5, 1}, {7, 1}, {9, 1}},
                              {{2, 2}, {4, 2}, {6, 2}}},
                             4);
@@ -245,7 +245,7 @@ TEST(BotPlayer, WinsOnlyByLegalPlay) {
       ASSERT_TRUE(g.Tap(t)) << "the simulator offered a tile the rules do not allow";
       s.Tap(t);
       std::vector<int> tray;
-      for (int i = 0; i < s.TrayCount(); ++i) tray.push_back(s.KindOf(s.Tray()[i]));
+      for (int i = 0; i < s.TrayCount(); ++i) tray.push_back(s.KindOf(s.TrayAt(i)));
       ASSERT_EQ(tray, g.tray) << "seed " << seed;
       ASSERT_EQ(s.Lost(), g.lost);
     }

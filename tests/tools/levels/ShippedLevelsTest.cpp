@@ -1,7 +1,7 @@
 // The level assets the game ships, as committed under assets/Levels.
 #include "tools/levels/Board.h"
 #include "tools/levels/Deal.h"
-#include "tools/levels/LevelFormat.h"
+#include "game/rules/LevelFormat.h"
 #include "tools/levels/Solver.h"
 #include "tools/levels/TrayRules.h"
 
@@ -23,7 +23,7 @@ const std::string kLevels = std::string(TT_SOURCE_DIR) + "/assets/Levels";
 struct Shipped {
   int chapter, level;
   std::string path;
-  LevelAsset asset;
+  GameLevel asset;
 };
 
 const std::vector<Shipped>& AllShipped() {
@@ -78,7 +78,7 @@ TEST(ShippedLevels, TutorialLevelOffersTheGuidedTriple) {
   const Shipped& first = AllShipped().front();
   ASSERT_EQ(first.chapter, 1);
   ASSERT_EQ(first.level, 1);
-  const LevelAsset& a = first.asset;
+  const GameLevel& a = first.asset;
   ASSERT_EQ(a.layers.size(), 2u);
   ASSERT_EQ(a.layers[0].size(), 25u);
   ASSERT_GE(a.layers[1].size(), 11u);

@@ -12,11 +12,11 @@ namespace tt::levels {
 namespace {
 
 struct Deal {
-  LevelAsset level;
+  GameLevel level;
   std::vector<int> kinds;
 };
 
-Board BoardOf(const LevelAsset& a) {
+Board BoardOf(const GameLevel& a) {
   Board b;
   std::string err;
   EXPECT_TRUE(BuildBoard(a, b, &err)) << err;
@@ -69,7 +69,7 @@ TEST(Solver, StopsAtItsBudgetWithUnknownNotImpossible) {
 
 TEST(Solver, SolvesStacksAndItsAnswerReplays) {
   // Three stacks of three; tops A B C, middles B C A, bottoms C A B.
-  LevelAsset lv = MakeLevel({{{0, 0}, {4, 0}, {8, 0}}, {{0, 0}, {4, 0}, {8, 0}}, {{0, 0}, {4, 0}, {8, 0}}}, 3);
+  GameLevel lv = MakeLevel({{{0, 0}, {4, 0}, {8, 0}}, {{0, 0}, {4, 0}, {8, 0}}, {{0, 0}, {4, 0}, {8, 0}}}, 3);
   std::vector<int> kinds = {3, 1, 2, 2, 3, 1, 1, 2, 3};
   Solver solver(BoardOf(lv));
   SolveResult r = solver.Solve(kinds);
@@ -80,7 +80,7 @@ TEST(Solver, SolvesStacksAndItsAnswerReplays) {
 }
 
 TEST(Solver, RejectsKindCountsThatAreNotTriples) {
-  LevelAsset lv = MakeLevel({{{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {10, 0}}}, 2);
+  GameLevel lv = MakeLevel({{{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {10, 0}}}, 2);
   Solver solver(BoardOf(lv));
   EXPECT_EQ(solver.Solve({1, 1, 2, 2, 2, 2}).verdict, Verdict::Impossible);
   EXPECT_EQ(solver.Solve({1, 1, 1, 2, 2, 2}).verdict, Verdict::Solved);
@@ -110,7 +110,7 @@ TEST(Solver, AgreesWithExhaustiveSearchOnSmallBoards) {
     while (!lay.empty() && lay.back().empty()) lay.pop_back();
     if (std::any_of(lay.begin(), lay.end(), [](const auto& l) { return l.empty(); })) continue;
     int kinds = target / 3 - static_cast<int>(rng() % 2);
-    LevelAsset lv = MakeLevel(lay, kinds);
+    GameLevel lv = MakeLevel(lay, kinds);
     std::vector<int> dealt;
     for (int k = 0; k < kinds; ++k) dealt.insert(dealt.end(), static_cast<size_t>(lv.Types[static_cast<size_t>(k)]), k + 1);
     std::shuffle(dealt.begin(), dealt.end(), rng);

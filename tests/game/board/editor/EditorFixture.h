@@ -21,7 +21,7 @@
 #include "game/board/editor/EditorTile.h"
 #include "game/board/editor/InputField.h"
 #include "game/board/editor/MapEditor.h"
-#include "tools/levels/LevelFormat.h"
+#include "game/rules/LevelFormat.h"
 #include "support/TestDir.h"
 
 #ifndef TT_ASSETS_DIR
@@ -30,7 +30,7 @@
 
 namespace tt::testing {
 
-using levels::GridPos;
+using rules::GridPos;
 
 class EditorTest : public ::testing::Test {
  protected:
@@ -116,7 +116,7 @@ class EditorTest : public ::testing::Test {
   std::string CountText() { return ed().tilesNum->text(); }
 
   std::string LevelFile(int chapter, int level) const {
-    return levels::LevelFilePath((dir_ / "Levels").string(), chapter, level);
+    return rules::LevelFilePath((dir_ / "Levels").string(), chapter, level);
   }
   void WriteLevel(int chapter, int level, const std::string& json) {
     ASSERT_TRUE(file::WriteFileAtomic(LevelFile(chapter, level), json));

@@ -65,7 +65,7 @@ TEST_F(EditorTest, TilesOutsideTheGridComeAfterItWhenSavedAgain) {
 
   SetSave("5", "2", "2", "60");
   ASSERT_TRUE(ed().SaveLevel());
-  levels::LoadResult r = levels::LoadLevelFile(LevelFile(5, 2));
+  rules::LoadResult r = rules::LoadLevelFile(LevelFile(5, 2));
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.asset.Positions, (std::vector<std::string>{"6,6|8,8|0,0|", "7,7|9,9|16,0|"}));
 }
@@ -119,7 +119,7 @@ TEST_F(EditorTest, MissingLevelOrEmptyFieldsGiveAFreshMap) {
 
 TEST_F(EditorTest, APackagedLevelLoadsWhenTheFolderHasNone) {
   // Chapter 1, level 1 ships with the game; the levels folder of the test is empty.
-  levels::LoadResult shipped = levels::LoadLevelFile(std::string(TT_ASSETS_DIR) + "/Levels/Chapter_1/Level_1.json");
+  rules::LoadResult shipped = rules::LoadLevelFile(std::string(TT_ASSETS_DIR) + "/Levels/Chapter_1/Level_1.json");
   ASSERT_TRUE(shipped.ok());
   Build({});
   ed().LoadLevel(1, 1);
@@ -155,7 +155,7 @@ TEST_F(EditorTest, AFaultyLayoutLoadsWithAWarningAndIsCheckedOnSave) {
   EXPECT_GE(Log().CountAtLeast(log::Level::Warning), 1);
   EXPECT_TRUE(LoggedAt(log::Level::Info, Loaded(9, 2, 1)));
   ASSERT_TRUE(ed().SaveLevel());  // the save fields were filled from the level
-  levels::LoadResult r = levels::LoadLevelFile(LevelFile(9, 2));
+  rules::LoadResult r = rules::LoadLevelFile(LevelFile(9, 2));
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.asset.Count, 3);
   EXPECT_EQ(r.asset.Types, std::vector<int>{3});

@@ -61,7 +61,7 @@ TEST_F(EditorTest, ThirtySixOfThirtySevenSaveWithFiveKinds) {
 
   Toggle(1, {8, 8});  // 36 remain
   ASSERT_TRUE(ed().SaveLevel());
-  levels::LoadResult r = levels::LoadLevelFile(LevelFile(3, 7));
+  rules::LoadResult r = rules::LoadLevelFile(LevelFile(3, 7));
   ASSERT_TRUE(r.ok()) << r.problems[0].Line();
   EXPECT_EQ(r.asset.Types, (std::vector<int>{9, 9, 6, 6, 6}));
   EXPECT_EQ(r.asset.Count, 36);
@@ -86,7 +86,7 @@ TEST_F(EditorTest, SavingAgainReplacesTheFile) {
   ASSERT_TRUE(ed().SaveLevel());
   EXPECT_TRUE(LoggedAt(log::Level::Info,
                        "保存到第<color=\"#f00\">2</color>章第<color=\"#f00\">9</color>关成功！该关卡有2种方块"));
-  levels::LoadResult r = levels::LoadLevelFile(LevelFile(2, 9));
+  rules::LoadResult r = rules::LoadLevelFile(LevelFile(2, 9));
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.asset.Count, 6);
   EXPECT_EQ(r.asset.Types, (std::vector<int>{3, 3}));
@@ -111,7 +111,7 @@ TEST_F(EditorTest, EverySavedShapePassesTheGamesLoader) {
     int kinds = std::min(12, ed().ActivityTilesCount() / 3);
     SetSave("1", std::to_string(level), std::to_string(kinds));
     ASSERT_TRUE(ed().SaveLevel()) << ed().status();
-    levels::LoadResult r = levels::LoadLevelFile(LevelFile(1, level));
+    rules::LoadResult r = rules::LoadLevelFile(LevelFile(1, level));
     EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.problems[0].Line());
     EXPECT_EQ(r.asset.Count, ed().ActivityTilesCount());
     EXPECT_EQ(r.asset.KindCount(), kinds);

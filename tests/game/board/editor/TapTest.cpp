@@ -77,7 +77,7 @@ TEST_F(EditorTest, HiddenLayerLetsTapsReachTheLayerBelowAndStillCounts) {
   // The hidden layer's tiles are saved all the same.
   SetSave("4", "2", "4");
   ASSERT_TRUE(ed().SaveLevel());
-  levels::LoadResult r = levels::LoadLevelFile(LevelFile(4, 2));
+  rules::LoadResult r = rules::LoadLevelFile(LevelFile(4, 2));
   ASSERT_TRUE(r.ok()) << r.problems[0].Line();
   ASSERT_EQ(r.asset.layers.size(), 2u);
   EXPECT_EQ(r.asset.layers[0].size(), 24u);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tt::levels {
+namespace tt::rules {
 
 // Board geometry in grid units (half a tile). A tile's face and overlap area span two units
 // each way, so tiles of one layer overlap when |dx| < 2 and |dy| < 2.
@@ -30,7 +30,7 @@ inline bool Overlaps(GridPos a, GridPos b) {
   return dx > -2 && dx < 2 && dy > -2 && dy < 2;
 }
 
-struct LevelAsset {
+struct GameLevel {
   int MaxLevelTime = 0;
   std::vector<int> Types;
   int Count = 0;
@@ -58,6 +58,7 @@ enum class Fault {
   DuplicatePosition,
   OverlappingTiles,
   OutOfGrid,
+  HiddenOverlap,  // a tile lies on one two or more layers down that the layer between leaves open
 };
 const char* FaultName(Fault f);
 
@@ -68,7 +69,7 @@ struct Problem {
 };
 
 struct LoadResult {
-  LevelAsset asset;
+  GameLevel asset;
   std::vector<Problem> problems;
   bool ok() const { return problems.empty(); }
 };
@@ -82,15 +83,15 @@ std::string FormatPositions(const std::vector<GridPos>& layer);
 LoadResult ParseLevel(std::string_view json);
 LoadResult LoadLevelFile(const std::string& path);
 // Checks a level already in memory (the fields and `layers` must agree).
-std::vector<Problem> ValidateLevel(const LevelAsset& level);
+std::vector<Problem> ValidateLevel(const GameLevel& level);
 
-std::string LevelToJson(const LevelAsset& level);
+std::string LevelToJson(const GameLevel& level);
 // Builds the asset of a layout: Types = DivideGroupsPre3(tiles, kinds).
-LevelAsset MakeLevel(const std::vector<std::vector<GridPos>>& layers, int kinds, int maxLevelTime = 180);
+GameLevel MakeLevel(const std::vector<std::vector<GridPos>>& layers, int kinds, int maxLevelTime = 180);
 
 // "Levels/Chapter_{0}/Level_{1}" as a file below an assets folder.
 std::string LevelFilePath(const std::string& levelsDir, int chapter, int level);
 // Chapter and level from a path ending in Chapter_C/Level_L.json; false otherwise.
 bool ChapterLevelFromPath(const std::string& path, int& chapter, int& level);
 
-}  // namespace tt::levels
+}  // namespace tt::rules

@@ -1,11 +1,9 @@
-#include "tools/levels/Deal.h"
-
-#include "engine/core/Random.h"
+#include "game/rules/Deal.h"
 
 #include <cstddef>
 #include <utility>
 
-namespace tt::levels {
+namespace tt::rules {
 
 std::vector<int> DivideGroupsPre3(int allCount, int group) {
   if (group <= 0) return {};
@@ -17,11 +15,11 @@ std::vector<int> DivideGroupsPre3(int allCount, int group) {
   return out;
 }
 
-std::vector<int> RandomList(std::vector<int>& list) {
+std::vector<int> RandomList(std::vector<int>& list, RandomSource& random) {
   std::vector<int> out;
   out.reserve(list.size());
   while (!list.empty()) {
-    int i = Random::Range(0, static_cast<int>(list.size()));
+    int i = random.Range(0, static_cast<int>(list.size()));
     out.push_back(list[static_cast<std::size_t>(i)]);
     list.erase(list.begin() + i);
   }
@@ -42,25 +40,27 @@ void ApplyTutorialArrangement(std::vector<int>& kinds) {
   }
 }
 
-std::vector<int> RandomType(const std::vector<int>& typesArr, int chapter, int level, bool guideMayShow) {
+std::vector<int> RandomType(const std::vector<int>& typesArr, int chapter, int level, bool guideMayShow,
+                            RandomSource& random) {
   std::vector<int> pool;
   for (int k = 1; k <= static_cast<int>(typesArr.size()); ++k) pool.push_back(k);
   std::vector<int> kinds;
   for (int count : typesArr) {
-    int i = Random::Range(0, static_cast<int>(pool.size()));
+    int i = random.Range(0, static_cast<int>(pool.size()));
     int kind = pool[static_cast<std::size_t>(i)];
     pool.erase(pool.begin() + i);
     for (int c = 0; c < count; ++c) kinds.push_back(kind);
   }
-  std::vector<int> out = RandomList(kinds);
+  std::vector<int> out = RandomList(kinds, random);
   if (chapter == 1 && level == 1 && guideMayShow) ApplyTutorialArrangement(out);
   return out;
 }
 
-std::vector<int> DealWithSeed(const std::vector<int>& typesArr, int chapter, int level, uint64_t seed,
-                              bool guideMayShow) {
-  Random::Seed(seed);
-  return RandomType(typesArr, chapter, level, guideMayShow);
+int GoldIndex(const std::vector<int>& kinds, int goldType) {
+  if (goldType < 0) return -1;
+  for (int k = static_cast<int>(kinds.size()) - 1; k >= 0; --k)
+    if (kinds[static_cast<std::size_t>(k)] == goldType) return k;
+  return -1;
 }
 
-}  // namespace tt::levels
+}  // namespace tt::rules

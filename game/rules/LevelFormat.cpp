@@ -1,6 +1,6 @@
-#include "tools/levels/LevelFormat.h"
+#include "game/rules/LevelFormat.h"
 
-#include "tools/levels/Deal.h"
+#include "game/rules/Deal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,9 +10,9 @@
 #include <regex>
 #include <sstream>
 
-namespace tt::levels {
+namespace tt::rules {
 
-int LevelAsset::TileCount() const {
+int GameLevel::TileCount() const {
   int n = 0;
   for (const auto& l : layers) n += static_cast<int>(l.size());
   return n;
@@ -35,6 +35,7 @@ const char* FaultName(Fault f) {
     case Fault::DuplicatePosition: return "duplicated position";
     case Fault::OverlappingTiles: return "overlapping tiles";
     case Fault::OutOfGrid: return "out of grid";
+    case Fault::HiddenOverlap: return "hidden overlap";
   }
   return "?";
 }
@@ -92,7 +93,7 @@ std::string FormatPositions(const std::vector<GridPos>& layer) {
   return s;
 }
 
-std::vector<Problem> ValidateLevel(const LevelAsset& level) {
+std::vector<Problem> ValidateLevel(const GameLevel& level) {
   std::vector<Problem> out;
   auto add = [&](Fault f, std::string d) { out.push_back({f, std::move(d)}); };
 
@@ -140,6 +141,21 @@ std::vector<Problem> ValidateLevel(const LevelAsset& level) {
       }
     }
   }
+
+  // A tile two or more layers up lying on a tile that nothing of the layer directly above
+  // covers: the lower tile counts as free but the upper one takes its taps.
+  for (int l = 0; l + 2 < layerCount; ++l)
+    for (GridPos p : level.layers[l]) {
+      bool covered = false;
+      for (GridPos c : level.layers[l + 1]) covered = covered || Overlaps(p, c);
+      if (covered) continue;
+      for (int m = l + 2; m < layerCount; ++m)
+        for (GridPos q : level.layers[m])
+          if (Overlaps(p, q))
+            add(Fault::HiddenOverlap, "layer " + std::to_string(l) + " tile " + Pos(p) + " lies under layer " +
+                                          std::to_string(m) + " tile " + Pos(q) + " with nothing of layer " +
+                                          std::to_string(l + 1) + " on it");
+    }
   return out;
 }
 
@@ -226,7 +242,7 @@ LoadResult LoadLevelFile(const std::string& path) {
   return ParseLevel(ss.str());
 }
 
-std::string LevelToJson(const LevelAsset& level) {
+std::string LevelToJson(const GameLevel& level) {
   // Fixed key order and one line per field keeps diffs of shipped levels readable.
   std::string s = "{\n";
   s += "  \"MaxLevelTime\": " + std::to_string(level.MaxLevelTime) + ",\n";
@@ -242,8 +258,8 @@ std::string LevelToJson(const LevelAsset& level) {
   return s;
 }
 
-LevelAsset MakeLevel(const std::vector<std::vector<GridPos>>& layers, int kinds, int maxLevelTime) {
-  LevelAsset a;
+GameLevel MakeLevel(const std::vector<std::vector<GridPos>>& layers, int kinds, int maxLevelTime) {
+  GameLevel a;
   a.layers = layers;
   for (const auto& l : layers) a.Positions.push_back(FormatPositions(l));
   a.Count = a.TileCount();
@@ -264,4 +280,4 @@ bool ChapterLevelFromPath(const std::string& path, int& chapter, int& level) {
   return ParseWhole(m[1].str(), c) && ParseWhole(m[2].str(), l) && (chapter = c, level = l, true);
 }
 
-}  // namespace tt::levels
+}  // namespace tt::rules

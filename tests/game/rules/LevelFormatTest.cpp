@@ -1,4 +1,4 @@
-#include "tools/levels/LevelFormat.h"
+#include "game/rules/LevelFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace tt::levels {
+namespace tt::rules {
 namespace {
 
 bool HasFault(const LoadResult& r, Fault f) {
@@ -140,7 +140,7 @@ TEST(LevelFormat, MissingFileIsAFault) {
 }
 
 TEST(LevelFormat, WrittenLevelReadsBackTheSame) {
-  LevelAsset a = MakeLevel({{{0, 0}, {2, 0}, {4, 0}, {0, 2}, {2, 2}, {4, 2}}, {{1, 1}, {3, 1}, {2, 3}}}, 2, 150);
+  GameLevel a = MakeLevel({{{0, 0}, {2, 0}, {4, 0}, {0, 2}, {2, 2}, {4, 2}}, {{1, 1}, {3, 1}, {2, 3}}}, 2, 150);
   EXPECT_EQ(a.Types, (std::vector<int>{6, 3}));
   EXPECT_EQ(a.Positions[1], "1,1|3,1|2,3|");
   LoadResult r = ParseLevel(LevelToJson(a));
@@ -162,4 +162,30 @@ TEST(LevelFormat, ChapterAndLevelComeFromThePath) {
 }
 
 }  // namespace
-}  // namespace tt::levels
+}  // namespace tt::rules
+
+namespace tt::rules {
+namespace {
+
+TEST(LevelFormat, ATileOnOneTwoLayersDownNeedsTheLayerBetweenOnIt) {
+  auto level = [](const std::string& positions, int count) {
+    return R"({"MaxLevelTime": 180, "Types": [)" + std::to_string(count) + R"(], "Count": )" +
+           std::to_string(count) + R"(, "Positions": )" + positions + "}";
+  };
+  // Nothing of layer 1 under the layer-2 tile: refused, in one line naming both tiles.
+  LoadResult r = ParseLevel(level(R"(["4,4|10,4|", "", "4,4|"])", 3));
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_EQ(r.problems[0].Line(), "hidden overlap: layer 0 tile 4,4 lies under layer 2 tile 4,4 with nothing of layer 1 on it");
+  // Three layers up, partly overlapping: refused too.
+  r = ParseLevel(level(R"(["4,4|10,4|16,4|", "10,6|", "", "5,5|14,14|"])", 6));
+  ASSERT_EQ(r.problems.size(), 1u) << r.problems[0].Line();
+  EXPECT_EQ(r.problems[0].fault, Fault::HiddenOverlap);
+  // A layer-1 tile on the lower tile: accepted; so are tiles that only touch.
+  r = ParseLevel(level(R"(["4,4|10,4|8,8|", "5,5|", "4,4|6,4|"])", 6));
+  EXPECT_TRUE(r.ok()) << r.problems[0].Line();
+  r = ParseLevel(level(R"(["4,4|16,4|8,8|", "", "6,4|"])", 4));
+  EXPECT_FALSE(std::any_of(r.problems.begin(), r.problems.end(), [](const Problem& p) { return p.fault == Fault::HiddenOverlap; }));
+}
+
+}  // namespace
+}  // namespace tt::rules
