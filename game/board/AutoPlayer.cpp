@@ -37,7 +37,7 @@ Tile* AutoPlayer::Choose() {
     if (!tray[i].vanishing && tray[i].kind >= 0 && tray[i].kind < 64) ++inTray[tray[i].kind];
   // Top layer first: among equals the first offered, the topmost, wins.
   std::vector<Tile*> offered;
-  rules::BestChoice choice;
+  rules::BestChoice<> choice;
   for (int layer = LevelControl::LayersLength - 1; layer >= 0; --layer)
     for (Tile* t : lc.TileLists[static_cast<std::size_t>(layer)]) {
       if (!t->isTappable()) continue;

@@ -13,10 +13,12 @@ constexpr int ChoiceKey(int inTray, int frees) {
 }
 
 // Keeps the best candidate offered. Without a random source the first of the best wins;
-// with one, equals are chosen among uniformly (one draw per equal after the first).
+// with one, equals are chosen among uniformly (one draw per equal after the first). The
+// source's own type keeps the bots' hot loop free of virtual calls.
+template <class Random = RandomSource>
 class BestChoice {
  public:
-  explicit BestChoice(RandomSource* ties = nullptr) : ties_(ties) {}
+  explicit BestChoice(Random* ties = nullptr) : ties_(ties) {}
   void Offer(int id, int key) {
     if (key > bestKey_) {
       bestKey_ = key;
@@ -30,7 +32,7 @@ class BestChoice {
   int bestKey() const { return bestKey_; }
 
  private:
-  RandomSource* ties_;
+  Random* ties_;
   int best_ = -1, bestKey_ = -1, count_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "game/rules/Tray.h"
 
+#include <cstdint>
+
 namespace tt::rules {
 
 int Tray::SlotOf(int id) const {
@@ -34,7 +36,7 @@ int Tray::SizeAfterTriples() const {
 }
 
 int Tray::Take(int id, int kind) {
-  if (!CanTake()) return -1;
+  if (!CanTake() || kind < INT16_MIN || kind > INT16_MAX) return -1;
   int same = 0, last = -1;
   for (int i = 0; i < size_; ++i)
     if (slots_[i].kind == kind) {
@@ -43,7 +45,7 @@ int Tray::Take(int id, int kind) {
     }
   int slot = (same > 0 && same != 3) ? last + 1 : size_;
   for (int i = size_; i > slot; --i) slots_[i] = slots_[i - 1];
-  slots_[slot] = Entry{id, kind, false, false};
+  slots_[slot] = Entry{id, static_cast<int16_t>(kind), false, false};
   ++size_;
   queue_[queueLen_++] = id;
   return slot;
@@ -66,8 +68,10 @@ void Tray::MarkVanishing(int slot, Outcome& o) {
   ++o.triples;
 }
 
-void Tray::FindSettledTriples(Outcome& o) {
-  for (int i = 2; i < size_; ++i) {
+void Tray::FindSettledTriples(Outcome& o, int from, int to) {
+  if (from < 2) from = 2;
+  if (to > size_) to = size_;
+  for (int i = from; i < to; ++i) {
     const Entry &a = slots_[i - 2], &b = slots_[i - 1], &c = slots_[i];
     if (a.kind != c.kind || b.kind != c.kind) continue;
     if (!a.landed || !b.landed || !c.landed || a.vanishing || b.vanishing || c.vanishing) continue;
@@ -82,23 +86,23 @@ void Tray::CheckLoss(Outcome& o) {
   lost_ = o.lost = true;
 }
 
-Tray::Outcome Tray::Land(int id) {
+Tray::Outcome Tray::LandAt(int i) {
   Outcome o;
-  int i = SlotOf(id);
-  if (i < 0) return o;
+  if (i < 0 || i >= size_) return o;
   slots_[i].landed = true;
   if (i >= 2 && !slots_[i].vanishing) {
     const Entry &a = slots_[i - 1], &b = slots_[i - 2], &t = slots_[i];
     if (a.kind == t.kind && b.kind == t.kind && !a.vanishing && !b.vanishing) MarkVanishing(i, o);
   }
-  FindSettledTriples(o);
+  // Only the windows holding the landed tile can have settled now.
+  FindSettledTriples(o, i, i + 3);
   CheckLoss(o);
   return o;
 }
 
 Tray::Outcome Tray::CloseUp() {
   Outcome o;
-  FindSettledTriples(o);
+  FindSettledTriples(o, 2, size_);
   CheckLoss(o);
   return o;
 }

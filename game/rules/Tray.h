@@ -19,12 +19,13 @@ namespace tt::rules {
 class Tray {
  public:
   static constexpr int kSlots = 7;
-  // Seven plus the waiting triples a tap can still come in behind.
-  static constexpr int kCapacity = 32;
+  // Seven plus the waiting triples a tap can still come in behind (a tap beyond is refused;
+  // triples leave within 0.3 s, so a player never gets near it). Small: the bots copy trays.
+  static constexpr int kCapacity = 20;
 
   struct Entry {
     int id = -1;
-    int kind = 0;
+    int16_t kind = 0;
     bool landed = false;
     bool vanishing = false;  // part of a triple that is leaving
   };
@@ -34,7 +35,7 @@ class Tray {
   struct Outcome {
     static constexpr int kMaxTriples = kCapacity / 3;
     int triples = 0;
-    int ids[kMaxTriples * 3] = {};
+    int ids[kMaxTriples * 3];  // the first triples * 3 are set
     bool lost = false;
   };
 
@@ -52,10 +53,12 @@ class Tray {
   bool HasTriple() const;
   // Tiles left once the waiting triples have gone.
   int SizeAfterTriples() const;
-  bool CanTake() const { return !lost_ && size_ < kCapacity && SizeAfterTriples() + 1 <= kSlots; }
+  bool CanTake() const { return !lost_ && (size_ < kSlots || (size_ < kCapacity && SizeAfterTriples() + 1 <= kSlots)); }
   // The tile's slot, or -1 when the tap is refused.
   int Take(int id, int kind);
-  Outcome Land(int id);
+  Outcome Land(int id) { return LandAt(SlotOf(id)); }
+  // The same, for the tile in that slot.
+  Outcome LandAt(int slot);
   // The tiles of a vanished triple have left and the rest closed up.
   Outcome CloseUp();
   // A vanishing tile leaves the tray.
@@ -69,7 +72,8 @@ class Tray {
   void Clear();
 
  private:
-  void FindSettledTriples(Outcome& o);
+  // Settled triples in the windows of slots [from, to).
+  void FindSettledTriples(Outcome& o, int from, int to);
   void CheckLoss(Outcome& o);
   void MarkVanishing(int slot, Outcome& o);  // slots slot, slot - 1, slot - 2
   void RemoveFromQueue(int id);

@@ -82,7 +82,8 @@ void PlaySim::Resolve(rules::Tray::Outcome o) {
 bool PlaySim::Tap(int t) {
   if (lost_ || t < 0 || t >= n_ || !onBoard_[t]) return false;
   int k = kind_[t];
-  if (tray_.Take(t, k) < 0) return false;  // cannot happen: a seventh tile either matches or loses
+  int slot = tray_.Take(t, k);
+  if (slot < 0) return false;  // cannot happen: a seventh tile either matches or loses
   const BoardTile& bt = board_->tiles[static_cast<size_t>(t)];
   onBoard_[t] = 0;
   SetAvail(t, false);
@@ -91,7 +92,7 @@ bool PlaySim::Tap(int t) {
     if (--cover_[b] == 0 && onBoard_[b]) SetAvail(b, true);
   }
   ++trayOfKind_[k];
-  Resolve(tray_.Land(t));
+  Resolve(tray_.LandAt(slot));
   return true;
 }
 
@@ -166,7 +167,7 @@ inline int GreedyKey(const PlaySim& s, int t) { return rules::ChoiceKey(s.TrayOf
 int BotPlayer::PickGreedy(const PlaySim& s, BotRng& rng, int barred) const {
   int avail[kMaxTiles];
   int m = s.Available(avail);
-  rules::BestChoice choice(&rng);
+  rules::BestChoice<BotRng> choice(&rng);
   for (int i = 0; i < m; ++i) {
     int t = avail[i];
     if (t == barred && m > 1) continue;

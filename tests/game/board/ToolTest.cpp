@@ -74,6 +74,26 @@ class ToolTest : public BoardTest {
   std::vector<ToolType> storeOpened;
 };
 
+TEST_F(ToolTest, NoToolIsUsedOrChargedBetweenTheGreyTrayAndLost) {
+  GiveTools(2);
+  std::vector<int> order;
+  for (int k = 1; k <= 8; ++k) order.push_back(k);
+  for (int k = 1; k <= 8; ++k) order.insert(order.end(), {k, k});
+  ASSERT_TRUE(LoadBoard({Row(0, 8) + Row(2, 8) + Row(4, 8)}, order));
+  int lost = CountProgress(static_cast<int>(GameProgress::Lost));
+  for (int i = 0; i < 7; ++i) TapTile(0, i);
+  Settle();
+  ASSERT_EQ(GameControl::Instance().boxTiles().back()->face()->color, Tile::disableColor) << "the loss is decided";
+  ASSERT_EQ(CountProgress(static_cast<int>(GameProgress::Lost)), lost);
+  for (ToolType t : kAllToolTypes) {
+    TapTool(t);
+    EXPECT_EQ(Count(t), 2) << ToolTypeName(t) << " charged";
+  }
+  EXPECT_EQ(TrayKinds().size(), 7u);
+  Advance(0.4f);
+  EXPECT_EQ(CountProgress(static_cast<int>(GameProgress::Lost)), lost + 1);
+}
+
 TEST_F(ToolTest, UndoSpendsOneBlocksUntilTheTileLandsAndReports) {
   GiveTools(2);
   ASSERT_TRUE(LoadBoard({Row(0, 6)}, {1, 2, 3, 1, 2, 3}));

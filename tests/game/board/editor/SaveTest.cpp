@@ -131,6 +131,20 @@ TEST_F(EditorTest, LayersWithAGapAreRefused) {
   EXPECT_TRUE(LevelsFolderEmpty());
 }
 
+TEST_F(EditorTest, ATileHiddenByOneTwoLayersUpIsRefused) {
+  // Layers 0 and 2 alike; of layer 1 only three tiles stay, so tiles of layer 2 lie on
+  // layer-0 tiles that nothing of layer 1 covers.
+  Build({"3", "2", "3"});
+  int kept = 0;
+  for (EditorTile* t : ed().tiles)
+    if (t->Layer == 1 && kept++ >= 3) t->OnClick();
+  ASSERT_EQ(ed().ActivityTilesCount() % 3, 0);
+  SetSave("1", "1", "3");
+  EXPECT_FALSE(ed().SaveLevel());
+  EXPECT_NE(ed().status().find("hidden overlap"), std::string::npos) << ed().status();
+  EXPECT_TRUE(LevelsFolderEmpty());
+}
+
 TEST_F(EditorTest, AnInvalidLevelNeverReplacesAGoodFile) {
   const std::string good = R"({"MaxLevelTime": 180, "Types": [3], "Count": 3, "Positions": ["6,6|8,8|10,10|"]})";
   WriteLevel(6, 1, good);
