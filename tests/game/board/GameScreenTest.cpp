@@ -10,11 +10,10 @@
 #include "common/config/ConfigMgr.h"
 #include "common/prefs/PlayerPrefsMgr.h"
 #include "common/ui/Toast.h"
-#include "common/ui/UIHooks.h"
 #include "common/ui/UIMgr.h"
 #include "engine/device/Device.h"
 #include "game/board/AnimateToast.h"
-#include "game/board/BoardHooks.h"
+#include "game/board/GuideView.h"
 #include "game/board/CompleteDialog.h"
 #include "game/board/FreezeTimeDialog.h"
 #include "game/board/PauseDialog.h"
@@ -28,12 +27,23 @@ class GameScreenTest : public BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
-    BoardHooks& h = BoardHooks::Get();
-    h.openLivesDialog = [this] { ++livesDialogs; };
-    h.showFullAdvertisement = [this](const std::string& entrance) { ads.push_back(entrance); };
-    h.upload = [this](const std::string& op, const std::string& objects, const std::string& entrance,
-                      const std::string& tab, const std::string& remark) {
-      uploads.push_back({op, objects, entrance, tab, remark});
+    InstallFakes();
+  }
+  // A reboot drops every provider: the fakes go back in.
+  bool Boot(uint64_t seed = 7) {
+    if (!BoardTest::Boot(seed)) return false;
+    InstallFakes();
+    return true;
+  }
+  void InstallFakes() {
+    testing::Faked<testing::FakeMetaScreens>().openLivesDialog = [this] { ++livesDialogs; };
+    testing::Faked<testing::FakeAdvertisements>().showFullAdvertisement = [this](const std::string& entrance) {
+      ads.push_back(entrance);
+    };
+    testing::Faked<testing::FakeAnalytics>().upload = [this](const std::string& op, const std::string& entrance,
+                                                              const std::string& tab, const std::string& remark,
+                                                              const std::string& objects) {
+      if (BoardEvent(op)) uploads.push_back({op, objects, entrance, tab, remark});
     };
   }
   int Lives() { return UserModel::Instance().LifeCount(); }
@@ -87,7 +97,7 @@ TEST_F(GameScreenTest, WithNoLifeTheLivesPathOpensAndNothingStarts) {
   EXPECT_EQ(Lives(), 0);
 
   // Without a lives dialog the player is told so.
-  BoardHooks::Get().openLivesDialog = nullptr;
+  testing::Faked<testing::FakeMetaScreens>().openLivesDialog = nullptr;
   view().RestartLevel();
   EXPECT_EQ(UIMgr::Instance()->GetView<Toast>()->message(), ConfigMgr::Instance().GetMessage("no_lives"));
 }
@@ -167,7 +177,7 @@ TEST_F(GameScreenTest, HomeLeavesForTheTitleOrPlaysTheLevelAgain) {
   EXPECT_EQ(UIMgr::Instance()->GetState<GameView>(), EViewState::Open);
   // With one: the game screen closes and the title opens, for no further life.
   int homes = 0;
-  BoardHooks::Get().openHome = [&homes] { ++homes; };
+  testing::Faked<testing::FakeMetaScreens>().openHome = [&homes] { ++homes; };
   ASSERT_TRUE(FramesUntil([&] { return !view().inputBlocked(); }));
   lives = Lives();
   ASSERT_TRUE(Tap("GameView/Panel/Top/btn_pause"));
@@ -181,26 +191,31 @@ TEST_F(GameScreenTest, HomeLeavesForTheTitleOrPlaysTheLevelAgain) {
 
 TEST_F(GameScreenTest, TheChestButtonOffersTheLevelsChestForAVideo) {
   std::vector<RewardType> offered;
-  BoardHooks::ResultCallback accept;
+  IMetaScreens::ResultCallback accept;
   int boxes = 0, closed = 0;
-  BoardHooks& h = BoardHooks::Get();
-  h.openLevelRewardDialog = [&](RewardType t, BoardHooks::ResultCallback cb) {
-    offered.push_back(t);
-    accept = std::move(cb);
+  auto fakeScreens = [&] {
+    testing::FakeMetaScreens& h = testing::Faked<testing::FakeMetaScreens>();
+    h.openLevelRewardDialog = [&](RewardType t, IMetaScreens::ResultCallback cb) {
+      offered.push_back(t);
+      accept = std::move(cb);
+    };
+    h.closeLevelRewardDialog = [&closed] { ++closed; };
+    h.openRewardBoxDialog = [&boxes] { ++boxes; };
   };
-  h.closeLevelRewardDialog = [&closed] { ++closed; };
-  h.openRewardBoxDialog = [&boxes] { ++boxes; };
-  std::vector<int> guides;
-  h.openGuide = [&guides](int i) { guides.push_back(i); };
+  auto guideIndex = [] { return GuideView::OpenGuide() ? GuideView::OpenGuide()->index() : -1; };
 
-  // Level 4 has no chest; level 5 a coin chest, and the tutorial step that shows it.
+  // Level 4 has no chest; level 5 a coin chest, and the tutorial step that shows it (each
+  // on a fresh installation, so that its step is still to be shown).
+  tutorial = true;
+  ASSERT_TRUE(Boot());
   ASSERT_TRUE(LoadBoard({Row(0, 3)}, {1, 1, 1}, 1, 4));
   EXPECT_FALSE(Find("GameView/Panel/Top/reward")->activeSelf());
-  EXPECT_EQ(guides, (std::vector<int>{3}));
-  guides.clear();
+  EXPECT_EQ(guideIndex(), 3);
+  ASSERT_TRUE(Boot());
+  fakeScreens();
   ASSERT_TRUE(LoadBoard({Row(0, 3)}, {1, 1, 1}, 1, 5));
   ASSERT_TRUE(Find("GameView/Panel/Top/reward")->activeSelf());
-  EXPECT_EQ(guides, (std::vector<int>{4}));
+  EXPECT_EQ(guideIndex(), 4);
   EXPECT_EQ(Find("GameView/Panel/Top/reward/btn_chest")->GetComponent<ui::Image>()->sprite,
             ResMgr::Instance().LoadSpriteWithAtlas("UI/Atlas/Game", "icon_chest"));
 
@@ -219,20 +234,20 @@ TEST_F(GameScreenTest, TheChestButtonOffersTheLevelsChestForAVideo) {
   EXPECT_EQ(LevelModel::Instance().GetChestType(1, 5), RewardType::None) << "opened for good";
 
   // Opened once, the chest is gone on the next play, and level 5's tutorial step with it.
-  guides.clear();
+  Frames(2);
   ASSERT_TRUE(LoadBoard({Row(0, 3)}, {1, 1, 1}, 1, 5));
   EXPECT_FALSE(Find("GameView/Panel/Top/reward")->activeSelf());
-  EXPECT_TRUE(guides.empty());
+  EXPECT_EQ(guideIndex(), -1);
 }
 
 TEST_F(GameScreenTest, WithoutAChestDialogTheVideoOpensTheChestAndPaysCoins) {
-  UIHooks::Get().watchVideo = [](UIHooks::ResultCallback done) { done(true); };
+  testing::Faked<testing::FakeFrameworkHost>().watchVideo = [](std::function<void(bool)> done) { done(true); };
   ASSERT_TRUE(LoadBoard({Row(0, 3)}, {1, 1, 1}, 1, 10));
   const int coins = UserModel::Instance().CoinCount();
   ASSERT_TRUE(Tap("GameView/Panel/Top/reward/btn_chest"));
-  EXPECT_EQ(UserModel::Instance().CoinCount(), coins + BoardHooks::kFallbackBoxCoins);
+  EXPECT_EQ(UserModel::Instance().CoinCount(), coins + NullMetaScreens::kFallbackBoxCoins);
   EXPECT_FALSE(Find("GameView/Panel/Top/reward")->activeSelf());
-  EXPECT_EQ(LifeToast()->text(), "+" + std::to_string(BoardHooks::kFallbackBoxCoins));
+  EXPECT_EQ(LifeToast()->text(), "+" + std::to_string(NullMetaScreens::kFallbackBoxCoins));
 }
 
 // Every object the screen and its dialogs name is in their layouts, and they load
@@ -313,8 +328,9 @@ TEST(BoardUtils, FindNamesWhatIsMissingAndUploadPutsTheObjectSecond) {
     }
 
   std::vector<std::string> sent;
-  BoardHooks::Get().upload = [&sent](const std::string& op, const std::string& objects, const std::string& entrance,
-                                     const std::string& tab, const std::string& remark) {
+  testing::Faked<testing::FakeAnalytics>().upload = [&sent](const std::string& op, const std::string& entrance,
+                                                            const std::string& tab, const std::string& remark,
+                                                            const std::string& objects) {
     sent = {op, objects, entrance, tab, remark};
   };
   Utils::Upload("tile_results", "35.50", "-1", "r", "3-12");
