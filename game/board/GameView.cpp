@@ -27,7 +27,6 @@
 #include "game/board/CompleteDialog.h"
 #include "game/board/FreezeTimeDialog.h"
 #include "game/board/GameControl.h"
-#include "game/board/GuideView.h"
 #include "game/board/LevelControl.h"
 #include "game/board/MetaScreens.h"
 #include "game/board/PauseDialog.h"
@@ -433,11 +432,11 @@ void GameView::OnNotice(ENotice, const std::any& payload) {
       if (_chapter == 1) {
         GameObject* c = chest.Get();
         if (_level == 1 || _level == 3 || _level == 4 || (_level == 5 && c && c->activeSelf()))
-          GuideView::Show(_level - 1);
+          if (onGuide) onGuide(_level - 1);
       }
       break;
     case GameProgress::TileClick:
-      if (_chapter == 1 && _level == 2) GuideView::Show(1);
+      if (_chapter == 1 && _level == 2 && onGuide) onGuide(1);
       break;
   }
 }

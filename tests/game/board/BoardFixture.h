@@ -46,7 +46,7 @@ class BoardTest : public GameHarness {
  protected:
   // Enough lives for a test that plays level after level; tests of lives set their own.
   static constexpr int kPlentyOfLives = 10000;
-  // Whether the next Boot leaves the chapter-1 tutorial steps to be shown.
+  // Whether the next Boot leaves the game screen opening the chapter-1 tutorial steps.
   bool tutorial = false;
 
   void SetUp() override {
@@ -59,8 +59,7 @@ class BoardTest : public GameHarness {
     if (!GameHarness::Boot(seed)) return false;
     UserModel::Instance().SetLifeCount(kPlentyOfLives);
     // The game screen opens its tutorial steps itself; a test gets them only if it asks.
-    if (!tutorial)
-      for (int i = 0; i < 5; ++i) PlayerPrefsMgr::Instance().SetGuideShowed(i);
+    if (!tutorial) view().onGuide = nullptr;
     ClearBoardHooks();
     face = std::make_unique<BoardAppFace>();
     common::AppFace::AssembleAppFace(face.get());

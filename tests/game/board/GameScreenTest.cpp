@@ -13,7 +13,6 @@
 #include "common/ui/UIMgr.h"
 #include "engine/device/Device.h"
 #include "game/board/AnimateToast.h"
-#include "game/board/GuideView.h"
 #include "game/board/CompleteDialog.h"
 #include "game/board/FreezeTimeDialog.h"
 #include "game/board/PauseDialog.h"
@@ -27,15 +26,6 @@ class GameScreenTest : public BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
-    InstallFakes();
-  }
-  // A reboot drops every provider: the fakes go back in.
-  bool Boot(uint64_t seed = 7) {
-    if (!BoardTest::Boot(seed)) return false;
-    InstallFakes();
-    return true;
-  }
-  void InstallFakes() {
     testing::Faked<testing::FakeMetaScreens>().openLivesDialog = [this] { ++livesDialogs; };
     testing::Faked<testing::FakeAdvertisements>().showFullAdvertisement = [this](const std::string& entrance) {
       ads.push_back(entrance);
@@ -193,29 +183,24 @@ TEST_F(GameScreenTest, TheChestButtonOffersTheLevelsChestForAVideo) {
   std::vector<RewardType> offered;
   IMetaScreens::ResultCallback accept;
   int boxes = 0, closed = 0;
-  auto fakeScreens = [&] {
-    testing::FakeMetaScreens& h = testing::Faked<testing::FakeMetaScreens>();
-    h.openLevelRewardDialog = [&](RewardType t, IMetaScreens::ResultCallback cb) {
-      offered.push_back(t);
-      accept = std::move(cb);
-    };
-    h.closeLevelRewardDialog = [&closed] { ++closed; };
-    h.openRewardBoxDialog = [&boxes] { ++boxes; };
+  testing::FakeMetaScreens& h = testing::Faked<testing::FakeMetaScreens>();
+  h.openLevelRewardDialog = [&](RewardType t, IMetaScreens::ResultCallback cb) {
+    offered.push_back(t);
+    accept = std::move(cb);
   };
-  auto guideIndex = [] { return GuideView::OpenGuide() ? GuideView::OpenGuide()->index() : -1; };
+  h.closeLevelRewardDialog = [&closed] { ++closed; };
+  h.openRewardBoxDialog = [&boxes] { ++boxes; };
+  std::vector<int> guides;
+  view().onGuide = [&guides](int i) { guides.push_back(i); };
 
-  // Level 4 has no chest; level 5 a coin chest, and the tutorial step that shows it (each
-  // on a fresh installation, so that its step is still to be shown).
-  tutorial = true;
-  ASSERT_TRUE(Boot());
+  // Level 4 has no chest; level 5 a coin chest, and the tutorial step that shows it.
   ASSERT_TRUE(LoadBoard({Row(0, 3)}, {1, 1, 1}, 1, 4));
   EXPECT_FALSE(Find("GameView/Panel/Top/reward")->activeSelf());
-  EXPECT_EQ(guideIndex(), 3);
-  ASSERT_TRUE(Boot());
-  fakeScreens();
+  EXPECT_EQ(guides, (std::vector<int>{3}));
+  guides.clear();
   ASSERT_TRUE(LoadBoard({Row(0, 3)}, {1, 1, 1}, 1, 5));
   ASSERT_TRUE(Find("GameView/Panel/Top/reward")->activeSelf());
-  EXPECT_EQ(guideIndex(), 4);
+  EXPECT_EQ(guides, (std::vector<int>{4}));
   EXPECT_EQ(Find("GameView/Panel/Top/reward/btn_chest")->GetComponent<ui::Image>()->sprite,
             ResMgr::Instance().LoadSpriteWithAtlas("UI/Atlas/Game", "icon_chest"));
 
@@ -234,10 +219,10 @@ TEST_F(GameScreenTest, TheChestButtonOffersTheLevelsChestForAVideo) {
   EXPECT_EQ(LevelModel::Instance().GetChestType(1, 5), RewardType::None) << "opened for good";
 
   // Opened once, the chest is gone on the next play, and level 5's tutorial step with it.
-  Frames(2);
+  guides.clear();
   ASSERT_TRUE(LoadBoard({Row(0, 3)}, {1, 1, 1}, 1, 5));
   EXPECT_FALSE(Find("GameView/Panel/Top/reward")->activeSelf());
-  EXPECT_EQ(guideIndex(), -1);
+  EXPECT_TRUE(guides.empty());
 }
 
 TEST_F(GameScreenTest, WithoutAChestDialogTheVideoOpensTheChestAndPaysCoins) {

@@ -198,8 +198,7 @@ namespace {
 // The built-in player follows the tutorial's pointer: with the guide on, it still wins
 // the first level instead of tapping into the mask forever.
 TEST_F(BoardTest, BotFollowsTheTutorialPointerThroughTheFirstLevel) {
-  tutorial = true;
-  ASSERT_TRUE(Boot());
+  view().onGuide = &GuideView::Show;
   AutoPlayer* bot = app->canvas()->AddComponent<AutoPlayer>();
   bot->interval = 0.2f;
   bot->tap = [this](Vec2 p) { app->engine().Module<InputModule>().Tap(p); };

@@ -126,7 +126,7 @@ TEST_F(StatisticTest, FrameworkReportsBecomeTheirEvents) {
   host->ClearCalls();
   prefs.SetAllCheckInTime(4);
   prefs.SetgoldHaveGotValue(12);
-  TimedTaskMgr::Instance()->Tick();  // the first whole minute of play
+  TimedTaskMgr::Create()->Tick();  // the first whole minute of play
   EXPECT_EQ(Uploads(), (Texts{{"tile_daily_reward", "", "", "4", ""},
                               {"tile_goldtile_get", "12", "", "", ""},
                               {"tile_online_time", "", "", "", ""}}));
