@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/config/ConfigMgr.h"
-#include "common/ui/UIHooks.h"
+#include "common/seams/FrameworkHost.h"
 #include "common/ui/ViewControl.h"
 #include "engine/json/Json.h"
 #include "engine/log/Log.h"
@@ -60,18 +60,25 @@ void TimeHttpClient::OnTimeAnswer(const TimeCallback& callback, int code, const 
   callback(true, *t);
 }
 
-void TimeHttpClient::InstallTimeHook() {
-  UIHooks::Get().requestNetWorkTime = [](std::function<void(int64_t)> onTime) {
-    Instance().RequestNetWorkTime(
+namespace {
+
+class ClientNetworkTime : public INetworkTime {
+ public:
+  void RequestNetWorkTime(std::function<void(int64_t)> onTime) override {
+    TimeHttpClient::Instance().RequestNetWorkTime(
         [onTime = std::move(onTime)](bool ok, int64_t utcMs) {
           if (ok && onTime) onTime(utcMs);
         },
         false);
-  };
-}
+  }
+};
+
+}  // namespace
+
+void TimeHttpClient::InstallNetworkTime() { Provider<INetworkTime>::Install(std::make_shared<ClientNetworkTime>()); }
 
 void TimeHttpClient::SyncTime(std::function<void(bool)> done) {
-  if (!UIHooks::Get().requestNetWorkTime) InstallTimeHook();
+  if (!Provider<INetworkTime>::Installed()) InstallNetworkTime();
   ViewControl::Instance().SyncNetWorkTime(std::move(done));
 }
 

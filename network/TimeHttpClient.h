@@ -22,9 +22,9 @@ class TimeHttpClient : public BaseHttpClient, public Singleton<TimeHttpClient> {
   // GET /adv_time/time/getCurrentTime, 10 s time-out, retry through the dialog only.
   void RequestNetWorkTime(TimeCallback callback, bool indicator);
 
-  // Connects the view controller's network-time seam (UIHooks::requestNetWorkTime) to
-  // this client: only successes are passed on, without the indicator.
-  static void InstallTimeHook();
+  // Installs this client as the framework's network-time provider: only successes are
+  // passed on, without the indicator.
+  static void InstallNetworkTime();
   // Sets the game clock (TimeMgr) from the network time, through the view controller:
   // done(true) once it is set, done(false) when an answer cannot be used. A failed
   // request calls nothing back; its retry dialog's retry may succeed later.

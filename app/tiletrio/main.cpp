@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/DesktopRuntime.h"
+#include "runtime/DesktopRuntime.h"
 #include "host/DesktopOptions.h"
 
 int main(int argc, char** argv) {

@@ -19,6 +19,7 @@
 #include "game/board/Tile.h"
 #include "game/meta/UserModel.h"
 #include "game/shell/GameApp.h"
+#include "runtime/Root.h"
 #include "engine/tween/Tween.h"
 #include "game/rules/LevelFormat.h"
 
@@ -50,7 +51,7 @@ std::unique_ptr<GameApp> MakeApp(bool offscreen) {
   if (offscreen) cfg.renderer = Platform::InitHeadless();
   else cfg.renderer = std::make_unique<NullRenderer>();
   cfg.audio = std::make_unique<NullAudioBackend>();
-  auto app = std::make_unique<GameApp>(std::move(cfg));
+  auto app = runtime::BuildGame(std::move(cfg));
   if (!app->Boot()) return nullptr;
   // Every level start costs a life; the benchmarks start many.
   UserModel::Instance().SetLifeCount(1 << 30);

@@ -1,6 +1,7 @@
 #include "common/prefs/PlayerPrefsMgr.h"
 
-#include "common/core/GameHooks.h"
+#include "common/seams/Analytics.h"
+#include "common/seams/Tuning.h"
 #include "common/host/AppFace.h"
 #include "common/time/TimeMgr.h"
 #include "common/time/TimeUtil.h"
@@ -43,7 +44,7 @@ void PlayerPrefsMgr::CheckInstallAndDevice(const std::string& dataDir) {
   if (prefs.FirstRunLocalTimestamp() == -1) prefs.SetFirstRunLocalTimestamp(TimeUtil::ToTimeStamp(TimeUtil::LocalNow()));
 }
 
-int PlayerPrefsMgr::LifeCount() { return GetInt("_life_count", GameHooks::Get().LiveInit()); }
+int PlayerPrefsMgr::LifeCount() { return GetInt("_life_count", Provider<ITuning>::Get().LiveInit()); }
 
 int64_t PlayerPrefsMgr::LastQuitTimeStamp() {
   return GetLong("_last_quit_time_stamp", TimeUtil::ToTimeStamp(TimeMgr::Instance().NowTime()));
@@ -89,12 +90,12 @@ void PlayerPrefsMgr::SetWatchAdsThemeTimes(Theme theme, int count) {
 
 void PlayerPrefsMgr::SetAllCheckInTime(int v) {
   SetInt("_all_check_in_time", v);
-  GameHooks::Get().ReportDailyReward(v);
+  Provider<IAnalytics>::Get().Upload(events::kDailyReward, {}, std::to_string(v), {}, {});
 }
 
 void PlayerPrefsMgr::SetgoldHaveGotValue(int v) {
   SetInt("gold_have_got_value", v);
-  GameHooks::Get().ReportGoldTileGet(v);
+  Provider<IAnalytics>::Get().Upload(events::kGoldTileGet, {}, {}, {}, std::to_string(v));
 }
 
 int PlayerPrefsMgr::GetCollectionAmount(int type) {

@@ -1,6 +1,8 @@
 #include "common/time/TimedTaskMgr.h"
 
-#include "common/core/GameHooks.h"
+#include "common/seams/Analytics.h"
+#include "common/seams/MetaGame.h"
+#include "common/seams/Tuning.h"
 #include "common/prefs/PlayerPrefsMgr.h"
 #include "common/time/TimeMgr.h"
 #include "common/time/TimeUtil.h"
@@ -63,7 +65,7 @@ void TimedTaskMgr::Tick() {
   prefs.SetOnlineTotalSeconds(total);
   if (prefs.UploadOnlineMinutes() < total / 60) {
     prefs.SetUploadOnlineMinutes(total / 60);
-    GameHooks::Get().ReportOnlineTime();
+    Provider<IAnalytics>::Get().Upload(events::kOnlineTime, {}, {}, {}, {});
   }
 
   const DateTime now = TimeMgr::Instance().NowTime().TruncateToSeconds();
@@ -102,19 +104,19 @@ void TimedTaskMgr::OnApplicationPause(bool paused) {
 
 void TimedTaskMgr::ZeroTask(int /*times*/, bool /*first*/) {
   auto& prefs = PlayerPrefsMgr::Instance();
-  const auto& hooks = GameHooks::Get();
-  for (ToolType tool : kAllToolTypes) prefs.SetWatchAdsToolTimes(tool, hooks.WatchAdsPropTimesInDay());
-  prefs.SetPropNoAdsTimes(hooks.NoAdsPropTimesInDay());
-  prefs.SetDoubleLivesTimes(hooks.LiveTimes());
+  ITuning& tuning = Provider<ITuning>::Get();
+  for (ToolType tool : kAllToolTypes) prefs.SetWatchAdsToolTimes(tool, tuning.WatchAdsPropTimesInDay());
+  prefs.SetPropNoAdsTimes(tuning.NoAdsPropTimesInDay());
+  prefs.SetDoubleLivesTimes(tuning.LiveTimes());
   if (prefs.IsTodayCheckIn()) {
     prefs.SetIsTodayCheckIn(false);
     int day = prefs.CheckInDay() + 1;
     if (day >= 8) day = 1;
     prefs.SetCheckInDay(day);
-    if (prefs.LoginInTimes() != 1) hooks.DailyRewardAutoOpen();
+    if (prefs.LoginInTimes() != 1) Provider<IMetaGame>::Get().DailyRewardAutoOpen();
   }
   prefs.SetLastTaskDay(TimeMgr::Instance().NowTime().Day());
-  hooks.ResetGoldTask();
+  Provider<IMetaGame>::Get().ResetGoldTask();
 }
 
 }  // namespace tt

@@ -1,9 +1,12 @@
 #include "common/ui/ViewControl.h"
 
 #include "common/prefs/PlayerPrefsMgr.h"
+#include "common/seams/Analytics.h"
+#include "common/seams/FrameworkHost.h"
+#include "common/seams/MetaGame.h"
+#include "common/seams/Tuning.h"
 #include "common/time/TimeMgr.h"
 #include "common/time/TimeUtil.h"
-#include "common/ui/UIHooks.h"
 #include "common/ui/UIMgr.h"
 #include "engine/device/WallClock.h"
 #include "engine/log/Log.h"
@@ -44,23 +47,24 @@ void ViewControl::OnViewClose(IView* /*view*/) {}
 void ViewControl::OnGameEnter() {
   PlayerPrefsMgr& prefs = PlayerPrefsMgr::Instance();
   prefs.SetLoginInTimes(prefs.LoginInTimes() + 1);
-  UIHooks::Get().OpenTitleView();
-  UIHooks::Get().EnterMainScene();
+  Provider<IMetaGame>::Get().OpenTitleView();
+  Provider<IFrameworkHost>::Get().EnterMainScene();
 }
 
 void ViewControl::ShowRateDialog() {
   if (UIMgr* mgr = UIMgr::Current(); mgr && mgr->GetLast(EViewType::Dialog)) return;
-  const UIHooks& hooks = UIHooks::Get();
-  if (!hooks.GiftCardSwitch()) return;
+  ITuning& tuning = Provider<ITuning>::Get();
+  if (!tuning.GiftCardSwitch()) return;
   PlayerPrefsMgr& prefs = PlayerPrefsMgr::Instance();
   if (prefs.HasRate()) return;
   int trigger = 0;
   switch (prefs.RateTimes()) {
-    case 0: trigger = hooks.RateLevel1(); break;
-    case 1: trigger = hooks.RateLevel2(); break;
+    case 0: trigger = tuning.RateLevel1(); break;
+    case 1: trigger = tuning.RateLevel2(); break;
     default: return;
   }
-  if (hooks.TotalPlayedLevelCount() == trigger) hooks.OpenRateDialog();
+  IMetaGame& meta = Provider<IMetaGame>::Get();
+  if (meta.TotalPlayedLevelCount() == trigger) meta.OpenRateDialog();
 }
 
 std::string ViewControl::ChapterLevel() {
@@ -70,25 +74,25 @@ std::string ViewControl::ChapterLevel() {
 
 void ViewControl::WatchVideo(std::function<void(bool)> callback, const std::string& entrance) {
   const std::string remark = ChapterLevel();
-  UIHooks::Get().ReportVideoStatus(entrance, "1", remark);
+  Provider<IAnalytics>::Get().Upload(events::kVideoStatus, entrance, "1", {}, remark);
   // The answer may come after this controller is gone: it reaches the singletons afresh.
-  UIHooks::Get().WatchVideo([callback = std::move(callback), entrance, remark](bool ok) {
-    const UIHooks& hooks = UIHooks::Get();
+  Provider<IFrameworkHost>::Get().WatchVideo([callback = std::move(callback), entrance, remark](bool ok) {
+    IAnalytics& analytics = Provider<IAnalytics>::Get();
     if (ok) {
       PlayerPrefsMgr& prefs = PlayerPrefsMgr::Instance();
       const int times = prefs.WatchVideoSucceedTimes() + 1;
       prefs.SetWatchVideoSucceedTimes(times);
-      hooks.ReportVideoSuccess(entrance, std::to_string(times), remark);
-      hooks.ReportVideoStatus(entrance, "2", remark);
+      analytics.Upload(events::kVideoSuccess, entrance, std::to_string(times), {}, remark);
+      analytics.Upload(events::kVideoStatus, entrance, "2", {}, remark);
     } else {
-      hooks.ReportVideoStatus(entrance, "3", remark);
+      analytics.Upload(events::kVideoStatus, entrance, "3", {}, remark);
     }
     if (callback) callback(ok);
   });
 }
 
 void ViewControl::CheckNetWorkTime(std::function<void(int64_t utcMs)> callback) {
-  UIHooks::Get().RequestNetWorkTime(std::move(callback));
+  Provider<INetworkTime>::Get().RequestNetWorkTime(std::move(callback));
 }
 
 void ViewControl::SyncNetWorkTime(std::function<void(bool)> callback) {

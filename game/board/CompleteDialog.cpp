@@ -14,9 +14,10 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/board/GameView.h"
+#include "game/board/MetaScreens.h"
 #include "game/board/Utils.h"
 #include "game/meta/LevelModel.h"
-#include "game/meta/MetaHooks.h"
+#include "game/meta/Rewards.h"
 #include "game/meta/UserModel.h"
 
 namespace tt {
@@ -154,10 +155,10 @@ void CompleteDialog::OnShow() {
   if (GameObject* c = coin.Get()) c->transform().localScale = {1, 1};
 
   ConfigMgr& cfg = ConfigMgr::Instance();
-  const BoardHooks& hooks = BoardHooks::Get();
-  cfg_ = hooks.GetStarsRewardCfg();
+  IRewards& hooks = Provider<IRewards>::Get();
+  cfg_ = CheckedStarsRewardCfg();
   const int request = cfg_.request_stars;
-  const bool cashBag = MetaHooks::Get().CanRewardCash() && cfg_.reward_buy == 2;
+  const bool cashBag = hooks.CanRewardCash() && cfg_.reward_buy == 2;
   if (ui::Text* t = lb_money.Get()) t->SetText(cfg.GetMessage(cashBag ? "collect_stars_content" : "complete_chest"));
   if (ui::Image* img = img_money.Get())
     if (auto sp = AtlasSprite(kCompleteAtlas, cashBag ? "icon_bagmoney" : "icon_chest")) {
@@ -232,7 +233,7 @@ void CompleteDialog::OnCashReceived(float amount) {
   if (rewardPending_) {
     rewardPending_ = false;
     ShowWaiting(false);
-    BoardHooks::Get().OpenBalanceDialog(amount, prefs.CanShowGuide(kRedeemGuide));
+    Provider<IMetaScreens>::Get().OpenBalanceDialog(amount, prefs.CanShowGuide(kRedeemGuide));
   }
 }
 
@@ -293,7 +294,7 @@ void CompleteDialog::FinishStars(int newTotalStars) {
 }
 
 void CompleteDialog::GiveStarReward() {
-  const BoardHooks& hooks = BoardHooks::Get();
+  IMetaScreens& hooks = Provider<IMetaScreens>::Get();
   if (isCashReward_) {
     if (cashArrived_) {
       hooks.OpenBalanceDialog(cashRewardValue_, PlayerPrefsMgr::Instance().CanShowGuide(kRedeemGuide));
@@ -323,7 +324,7 @@ void CompleteDialog::OnClose() {
 
 void CompleteDialog::NextLevel() {
   if (NoLife()) {
-    BoardHooks::Get().OpenLivesDialog();
+    Provider<IMetaScreens>::Get().OpenLivesDialog();
     return;
   }
   Close();
@@ -332,8 +333,8 @@ void CompleteDialog::NextLevel() {
 
 void CompleteDialog::OnClickClose() {
   // Without a title screen "home" plays the level again, which needs a life.
-  if (!BoardHooks::Get().HasHome() && NoLife()) {
-    BoardHooks::Get().OpenLivesDialog();
+  if (!Provider<IMetaScreens>::Get().HasHome() && NoLife()) {
+    Provider<IMetaScreens>::Get().OpenLivesDialog();
     return;
   }
   Close();
@@ -346,7 +347,7 @@ void CompleteDialog::OnClickLeft() {
     return;
   }
   if (NoLife()) {
-    BoardHooks::Get().OpenLivesDialog();
+    Provider<IMetaScreens>::Get().OpenLivesDialog();
     return;
   }
   Close();
@@ -376,7 +377,7 @@ void CompleteDialog::OnClickDouble() {
       [this, serial](bool ok) {
         if (!ok || serial != m_serial) return;
         ShowWaiting(true);
-        BoardHooks::Get().ReceiveCoinReward(rewardCoin_, true, [this, serial] {
+        Provider<IRewards>::Get().ReceiveCoinReward(rewardCoin_, true, [this, serial] {
           ShowWaiting(false);
           if (serial != m_serial) return;
           SetActive(btn_left, false);

@@ -7,7 +7,7 @@
 
 #include "common/ui/Dialog.h"
 #include "engine/routine/Routine.h"
-#include "game/board/BoardHooks.h"
+#include "game/meta/Rewards.h"
 
 namespace tt {
 

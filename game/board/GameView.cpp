@@ -5,9 +5,10 @@
 
 #include "common/audio/AudioMgr.h"
 #include "common/config/ConfigMgr.h"
-#include "common/core/GameHooks.h"
 #include "common/notice/NoticeCenter.h"
 #include "common/prefs/PlayerPrefsMgr.h"
+#include "common/seams/MetaGame.h"
+#include "common/seams/Tuning.h"
 #include "common/res/ResMgr.h"
 #include "common/ui/Toast.h"
 #include "common/ui/UIButton.h"
@@ -22,17 +23,18 @@
 #include "engine/ui/UiTweens.h"
 #include "engine/ui/Widgets.h"
 #include "game/board/AnimateToast.h"
-#include "game/board/BoardHooks.h"
+#include "game/board/Advertisements.h"
 #include "game/board/CompleteDialog.h"
 #include "game/board/FreezeTimeDialog.h"
 #include "game/board/GameControl.h"
 #include "game/board/LevelControl.h"
+#include "game/board/MetaScreens.h"
 #include "game/board/PauseDialog.h"
 #include "game/board/Utils.h"
 #include "game/meta/CollectControl.h"
 #include "game/meta/GameModel.h"
 #include "game/meta/LevelModel.h"
-#include "game/meta/MetaHooks.h"
+#include "game/meta/Rewards.h"
 #include "game/meta/UserModel.h"
 
 namespace tt {
@@ -153,7 +155,7 @@ void GameView::OnClose() {
     NoticeCenter::Instance().Remove(ENotice::BoardPause, NoticeHandler::Of(this, &GameView::OnNotice));
   }
   _registered = false;
-  if (PlayerPrefsMgr::Instance().LoginInTimes() == 1) GameHooks::Get().DailyRewardAutoOpen();
+  if (PlayerPrefsMgr::Instance().LoginInTimes() == 1) Provider<IMetaGame>::Get().DailyRewardAutoOpen();
 }
 
 bool GameView::inputBlocked() const {
@@ -169,7 +171,7 @@ void GameView::Block(bool on) {
 
 void GameView::Open(int chapter, int level, const std::string& entrance) {
   if (UserModel::Instance().LifeCount() < 1) {
-    BoardHooks::Get().OpenLivesDialog();
+    Provider<IMetaScreens>::Get().OpenLivesDialog();
     return;
   }
   LevelModel& lm = LevelModel::Instance();
@@ -179,7 +181,7 @@ void GameView::Open(int chapter, int level, const std::string& entrance) {
   prefs.SetPlayTimes(chapter, level, times);
   Utils::Upload("tile_live_cost", std::to_string(times), latest ? "LatestLevel" : "ClearedLevel", "",
                 Utils::LevelLabel(chapter, level));
-  BoardHooks::Get().ShowFullAdvertisement(entrance);
+  Provider<IAdvertisements>::Get().ShowFullAdvertisement(entrance);
 
   _chapter = chapter;
   _level = level;
@@ -310,10 +312,10 @@ void GameView::ShowLoadError() {
 void GameView::SaveLatestLevel() { LevelModel::Instance().AdvanceAfterWin(_chapter, _level); }
 
 void GameView::GoHome() {
-  const BoardHooks& hooks = BoardHooks::Get();
+  IMetaScreens& hooks = Provider<IMetaScreens>::Get();
   if (hooks.HasHome()) {
     Close();
-    hooks.openHome();
+    hooks.OpenHome();
     return;
   }
   // No title screen to go to: the level starts again, if a life is left for it.
@@ -360,7 +362,7 @@ void GameView::OnClickTool(UIButton* button) {
   int count = gm.GetToolCount(tool);
   if (count <= 0) {
     Utils::Upload("tile_subui_show", "Game_ZeroItem", "StoreDialog");
-    BoardHooks::Get().OpenToolStore(tool);
+    Provider<IMetaScreens>::Get().OpenToolStore(tool);
     return;
   }
   if (!GameControl::Instance().UseTool(tool)) return;
@@ -383,9 +385,9 @@ void GameView::OnClickChest() {
   if (type == RewardType::None) return;
   if (type == RewardType::Coin) Utils::Upload("tile_subui_show", "Game_Chest", "RewardBoxDialog");
   else Utils::Upload("tile_subui_show", "Game_CoinBag", "BalanceDialog");
-  BoardHooks::Get().OpenLevelRewardDialog(type, [this, type, c, l](bool ok) {
+  Provider<IMetaScreens>::Get().OpenLevelRewardDialog(type, [this, type, c, l](bool ok) {
     if (!ok) return;  // the offer stays open, the chest unopened
-    BoardHooks::Get().CloseLevelRewardDialog();
+    Provider<IMetaScreens>::Get().CloseLevelRewardDialog();
     PayChest(type);
     LevelModel::Instance().GetChest(c, l);
     if (_chapter == c && _level == l)
@@ -394,15 +396,15 @@ void GameView::OnClickChest() {
 }
 
 void GameView::PayChest(RewardType type) {
-  const BoardHooks& hooks = BoardHooks::Get();
-  if (type == RewardType::Cash && MetaHooks::Get().CanRewardCash()) {
+  IRewards& hooks = Provider<IRewards>::Get();
+  if (type == RewardType::Cash && hooks.CanRewardCash()) {
     hooks.SetCashGetType("BagInGame");
     hooks.ReceiveCashReward(hooks.GetCashReward(), [](float amount) {
-      BoardHooks::Get().OpenBalanceDialog(amount, false);
+      Provider<IMetaScreens>::Get().OpenBalanceDialog(amount, false);
     });
     return;
   }
-  hooks.OpenRewardBoxDialog();
+  Provider<IMetaScreens>::Get().OpenRewardBoxDialog();
 }
 
 // ---- board notices
@@ -437,11 +439,11 @@ void GameView::OnNotice(ENotice type, const std::any& payload) {
       if (_chapter == 1) {
         GameObject* c = chest.Get();
         if (_level == 1 || _level == 3 || _level == 4 || (_level == 5 && c && c->activeSelf()))
-          BoardHooks::Get().OpenGuide(_level - 1);
+          if (onGuide) onGuide(_level - 1);
       }
       break;
     case GameProgress::TileClick:
-      if (_chapter == 1 && _level == 2) BoardHooks::Get().OpenGuide(1);
+      if (_chapter == 1 && _level == 2 && onGuide) onGuide(1);
       break;
   }
 }
@@ -524,7 +526,7 @@ void GameView::Tick() {
       if (_levelStar == _showFreeze + 1) {
         _showFreeze = _levelStar - 2;
         LevelModel& lm = LevelModel::Instance();
-        if (lm.GetCurrentTotalLevelCount(_chapter, _level) >= BoardHooks::Get().FreezeLevel() && !_hasFreezeTime)
+        if (lm.GetCurrentTotalLevelCount(_chapter, _level) >= Provider<ITuning>::Get().FreezeLevel() && !_hasFreezeTime)
           ShowFreezeOffer();
       }
     } else if (_levelStar == _showStarAnim + 2) {

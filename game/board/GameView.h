@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
+#include "game/board/GuideView.h"
 #include "game/meta/LevelModel.h"
 
 namespace tt {
@@ -90,6 +91,8 @@ class GameView : public FullView {
   bool StarBlinking(int i) const;
   // Told of every result, for the bot's report and tests.
   std::function<void(GameProgress result)> onResult;
+  // The tutorial step the screen asks for (tests that play without the tutorial clear it).
+  std::function<void(int index)> onGuide = &GuideView::Show;
   // The level to go on with after `level` of `chapter` among the shipped levels (the
   // next one, or the first of the next chapter); false after the last one.
   static bool NextOf(int& chapter, int& level);

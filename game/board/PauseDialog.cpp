@@ -5,7 +5,7 @@
 #include "common/ui/UIButton.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
-#include "game/board/BoardHooks.h"
+#include "game/board/MetaScreens.h"
 #include "game/board/GameView.h"
 #include "game/meta/UserModel.h"
 
@@ -25,7 +25,7 @@ void PauseDialog::Init() {
   if (auto* b = Find<UIButton>("Panel/btn_close")) b->OnClick([this](UIButton*) { CloseWith(GameState::Resume); });
   if (auto* b = Find<UIButton>("Panel/btn_continue")) b->OnClick([this](UIButton*) { CloseWith(GameState::Resume); });
   if (auto* b = Find<UIButton>("Panel/btn_restart")) b->OnClick([this](UIButton*) { OnClickRestart(); });
-  if (auto* b = Find<UIButton>("Panel/btn_tip")) b->OnClick([](UIButton*) { BoardHooks::Get().OpenHelpDialog(); });
+  if (auto* b = Find<UIButton>("Panel/btn_tip")) b->OnClick([](UIButton*) { Provider<IMetaScreens>::Get().OpenHelpDialog(); });
   if (auto* b = Find<UIButton>("Panel/btn_home")) b->OnClick([this](UIButton*) { CloseWith(GameState::GoHome); });
   toggle_sound = Find<ui::Toggle>("Panel/toggle_sound");
   toggle_music = Find<ui::Toggle>("Panel/toggle_music");
@@ -55,7 +55,7 @@ void PauseDialog::CloseWith(GameState state) {
 void PauseDialog::OnClickRestart() {
   // A restart costs a life: with none left the lives dialog opens and this one stays.
   if (UserModel::Instance().LifeCount() < 1) {
-    BoardHooks::Get().OpenLivesDialog();
+    Provider<IMetaScreens>::Get().OpenLivesDialog();
     return;
   }
   CloseWith(GameState::Restart);

@@ -10,7 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/text/Format.h"
 #include "engine/ui/Text.h"
-#include "game/board/BoardHooks.h"
+#include "common/seams/Analytics.h"
 
 namespace tt {
 
@@ -43,7 +43,7 @@ void Utils::LogNoComponent(const char* mangledType) {
 
 void Utils::Upload(const std::string& operationCode, const std::string& entrance, const std::string& tab,
                    const std::string& remark, const std::string& objects) {
-  BoardHooks::Get().Upload(operationCode, objects, entrance, tab, remark);
+  Provider<IAnalytics>::Get().Upload(operationCode, entrance, tab, remark, objects);
 }
 
 std::string Utils::LevelLabel(int chapter, int level) { return std::to_string(chapter) + "-" + std::to_string(level); }

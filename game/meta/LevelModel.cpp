@@ -7,7 +7,7 @@
 #include "common/prefs/PlayerPrefsMgr.h"
 #include "engine/log/Log.h"
 #include "game/meta/GameModel.h"
-#include "game/meta/MetaHooks.h"
+#include "game/meta/Rewards.h"
 
 namespace tt {
 namespace {
@@ -114,7 +114,7 @@ RewardType LevelModel::GetChestType(int chapter, int level) {
   if (level % 5 != 0) return RewardType::None;
   if (Prefs().HasGetChest(chapter, level)) return RewardType::None;
   // Without cash payments a tenth level still carries its coin chest.
-  if (level % 10 == 0 && MetaHooks::Get().CanRewardCash()) return RewardType::Cash;
+  if (level % 10 == 0 && Provider<IRewards>::Get().CanRewardCash()) return RewardType::Cash;
   return RewardType::Coin;
 }
 

@@ -10,7 +10,9 @@
 #include "engine/log/Log.h"
 #include "engine/text/Format.h"
 #include "game/meta/GameModel.h"
-#include "game/meta/MetaHooks.h"
+#include "common/seams/Analytics.h"
+#include "common/seams/Tuning.h"
+#include "game/meta/Rewards.h"
 
 namespace tt {
 namespace {
@@ -30,7 +32,7 @@ std::optional<int64_t> WholePart(float v) {
 
 }  // namespace
 
-void UserModel::Init() { LifeMaximum = MetaHooks::Get().LiveFull(); }
+void UserModel::Init() { LifeMaximum = Provider<ITuning>::Get().LiveFull(); }
 
 int UserModel::CoinCount() { return Prefs().CoinCount(); }
 
@@ -54,9 +56,9 @@ void UserModel::UploadCoinStatistic() {
     log::Error("UserModel: coins jumped from " + std::to_string(last) + " to " + std::to_string(coins) +
                "; thousands not reported");
   } else {
-    const MetaHooks& hooks = MetaHooks::Get();
+    IAnalytics& analytics = Provider<IAnalytics>::Get();
     for (int64_t t = reported + 1; t <= reached; ++t)
-      hooks.UploadEvent("tile_coin_get", "", std::to_string(t * 1000), "");
+      analytics.Upload("tile_coin_get", "", std::to_string(t * 1000), {}, "");
   }
   Prefs().SetLastUpdatedCoinCount(coins);
 }
@@ -75,8 +77,8 @@ void UserModel::SetCashValue(float value) {
 }
 
 void UserModel::UploadCashStatistic(float oldValue, float newValue) {
-  const MetaHooks& hooks = MetaHooks::Get();
-  const std::string entrance = hooks.CashGetType();
+  const std::string entrance = Provider<IRewards>::Get().CashGetType();
+  IAnalytics& analytics = Provider<IAnalytics>::Get();
   if (entrance.empty() || entrance == "None") return;
 
   const float last = Prefs().LastUpdatedCashValue();
@@ -99,11 +101,11 @@ void UserModel::UploadCashStatistic(float oldValue, float newValue) {
     log::Error("UserModel: cash jumped from " + text::ToText(last) + " to " + text::ToText(newValue) +
                "; units not reported");
   } else {
-    for (int64_t k = first; k <= *reached; ++k) hooks.UploadEvent("tile_cash_get", entrance, std::to_string(k), gain);
+    for (int64_t k = first; k <= *reached; ++k) analytics.Upload("tile_cash_get", entrance, std::to_string(k), {}, gain);
   }
   const int times = Prefs().LastUpdateCashCount() + 1;
   Prefs().SetLastUpdateCashCount(times);
-  hooks.UploadEvent("tile_cash_times", text::ToText(newValue), std::to_string(times), gain);
+  analytics.Upload("tile_cash_times", text::ToText(newValue), std::to_string(times), {}, gain);
   Prefs().SetLastUpdatedCashValue(newValue);
 }
 
@@ -112,7 +114,7 @@ int UserModel::LifeCount() { return Prefs().LifeCount(); }
 void UserModel::SetLifeCount(int lives) {
   if (IsInfiniteLife() && lives < LifeCount()) return;
   Prefs().SetLifeCount(lives);
-  MetaHooks::Get().StartLifeCounter();
+  Provider<IRewards>::Get().StartLifeCounter();
   Announce(ENotice::LifeCount);
 }
 

@@ -1,10 +1,10 @@
 #include "game/shell/AdvertisementManager.h"
 
 #include "common/core/Singleton.h"
+#include "common/seams/Tuning.h"
 #include "engine/log/Log.h"
 #include "game/meta/LevelModel.h"
 #include "game/shell/GameToHost.h"
-#include "game/shell/ShellHooks.h"
 
 namespace tt {
 namespace {
@@ -24,8 +24,8 @@ void AdvertisementManager::ShowFullAdvertisement(const std::string& entrance) {
   AdState& s = AdState::Instance();
   const int n = LevelModel::Instance().GetTotalPlayedLevelCount() + 1;
   s._playedLevelCount += 1;
-  const int level1 = ShellHooks::Get().InterstitialLevel1();
-  const int level2 = ShellHooks::Get().InterstitialLevel2();
+  const int level1 = Provider<ITuning>::Get().InterstitialLevel1();
+  const int level2 = Provider<ITuning>::Get().InterstitialLevel2();
   if (level1 <= n && n < level2) {
     log::Info("广告调用情况1");
     if (s._playedLevelCount >= 3 && s._playedLevelCount - s._lastAdShownLevelCount >= 2) PlayFullAd(entrance);

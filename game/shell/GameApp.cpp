@@ -4,9 +4,6 @@
 
 #include "common/Settings.h"
 #include "common/audio/AudioMgr.h"
-#include "common/config/ConfigMgr.h"
-#include "common/config/GlobalCfg.h"
-#include "common/core/GameHooks.h"
 #include "common/core/Singleton.h"
 #include "common/prefs/CommonPrefsMgr.h"
 #include "common/prefs/PlayerPrefsMgr.h"
@@ -23,14 +20,9 @@
 #include "engine/ui/UIRenderPass.h"
 #include "common/ui/UIMgr.h"
 #include "game/board/GameView.h"
-#include "game/board/BoardHooks.h"
-#include "game/board/GuideView.h"
-#include "game/shell/AdvertisementManager.h"
 #include "game/shell/HostBridge.h"
-#include "game/shell/Statistic.h"
 #include "network/TimeHttpClient.h"
 #include "network/WebConfigControl.h"
-#include "services/Services.h"
 
 namespace tt {
 
@@ -45,7 +37,7 @@ void GameApp::Shutdown() {
   if (down_) return;
   down_ = true;
   engine_.reset();  // scenes first: views unsubscribe while the singletons still live
-  if (servicesStarted_) services::StopEmbedded();
+  if (servicesStarted_ && config_.services) config_.services->Stop();
   servicesStarted_ = false;
   if (logFile_) log::RemoveSink(logFile_);
   logFile_.reset();
@@ -98,24 +90,12 @@ bool GameApp::Boot() {
     return nullptr;
   });
 
-  // The framework's daily reset reads the table's allowance.
-  GameHooks::Get().noAdsPropTimesInDay = [] {
-    const GlobalCfg* g = ConfigMgr::Instance().GetConfig<GlobalCfg>(GlobalCfg::kRowId);
-    return g ? g->NoAdsPropTimesInDay() : 0;
-  };
-
-  // The host behind the bridge: the runtime's, else one that records calls and answers
-  // nothing. It also connects the framework's host interface to the game.
-  HostBridge::Install(config_.host);
+  // The host behind the bridge. It also connects the framework's host interface to the game.
+  if (!HostBridge::Install(config_.host)) return false;
 
   // The local servers stand in for the remote ones unless the settings point elsewhere.
-  if (config_.startServices && Settings::GetBool("services.embedded", true)) {
-    int port = services::StartEmbedded(static_cast<int>(Settings::GetInt("services.port", 18640)),
-                                       config_.dataDir.empty() ? "" : config_.dataDir + "/services.db",
-                                       config_.assetsDir);
-    servicesStarted_ = port > 0;
-  }
-  TimeHttpClient::InstallTimeHook();
+  if (config_.startServices && config_.services)
+    servicesStarted_ = config_.services->Start(config_.dataDir, config_.assetsDir);
   if (config_.startServices) {
     // What the loading screen does before the title: the server's time and the
     // remote gameplay tables (packaged copies stand in until they arrive).
@@ -123,16 +103,6 @@ bool GameApp::Boot() {
     WebConfigControl::Instance().InitConfigs();
   }
 
-  // What the game screen reports and asks of the shell.
-  BoardHooks& board = BoardHooks::Get();
-  board.openGuide = [](int i) { GuideView::Show(i); };
-  board.upload = [](const std::string& code, const std::string& objects, const std::string& entrance,
-                    const std::string& tab, const std::string& remark) {
-    Statistic::Upload(code, entrance, tab, remark, objects);
-  };
-  board.showFullAdvertisement = [](const std::string& entrance) {
-    AdvertisementManager::ShowFullAdvertisement(entrance);
-  };
   UIMgr* ui = UIMgr::Instance();
   if (!ui) {
     log::Error("GameApp: the view manager could not start");

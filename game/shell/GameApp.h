@@ -1,6 +1,7 @@
 #pragma once
 // Brings the game up on an engine: settings, the device store, resources, audio, the
-// canvas and the game screen. The desktop runtime and the test harness share it.
+// canvas and the game screen. The composition root (runtime/) builds it with its host,
+// its local services and the seams' providers, for the desktop and for the tests alike.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,16 @@ namespace host {
 class IHostHandler;
 }
 class GameView;
+
+// The local servers the composition root embeds: started once the settings are read and
+// before the first request, stopped at shutdown.
+class ILocalServices {
+ public:
+  virtual ~ILocalServices() = default;
+  // False when nothing was started (the settings point elsewhere, or the port is taken).
+  virtual bool Start(const std::string& dataDir, const std::string& assetsDir) = 0;
+  virtual void Stop() = 0;
+};
 class IRenderer;
 class IAudioBackend;
 
@@ -31,10 +42,11 @@ struct GameAppConfig {
   std::unique_ptr<IAudioBackend> audio;
   // The device store; null: a SQLite file in dataDir (or memory without a dataDir).
   std::shared_ptr<store::KeyValueStore> store;
-  // The host behind the bridge; null: a scripted host that records calls and answers
-  // nothing (DesktopRuntime passes HostBridge::MakeDesktopHost).
+  // The host behind the bridge (the root's desktop or scripted host); Boot fails without.
   std::shared_ptr<host::IHostHandler> host;
-  // Start the local servers on loopback (tests leave them off and start their own).
+  // The local servers to start; null: none.
+  std::shared_ptr<ILocalServices> services;
+  // Start the local servers and talk to them (tests leave them off and start their own).
   bool startServices = true;
 };
 

@@ -8,7 +8,7 @@
 #include "common/Settings.h"
 #include "common/core/Singleton.h"
 #include "common/ui/Toast.h"
-#include "common/ui/UIHooks.h"
+#include "common/seams/Tuning.h"
 #include "common/ui/UIMgr.h"
 #include "common/ui/WaitingView.h"
 #include "engine/json/Json.h"
@@ -248,7 +248,7 @@ void GameToHost::GetUserInfo(UserInfoAction action) {
 }
 
 namespace {
-bool GiftCardOn() { return UIHooks::Get().GiftCardSwitch(); }
+bool GiftCardOn() { return Provider<ITuning>::Get().GiftCardSwitch(); }
 }  // namespace
 
 void GameToHost::OpenCheckView() {

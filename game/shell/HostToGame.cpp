@@ -4,6 +4,7 @@
 
 #include "common/Settings.h"
 #include "common/notice/NoticeCenter.h"
+#include "common/seams/Tuning.h"
 #include "common/time/TimeMgr.h"
 #include "engine/Engine.h"
 #include "engine/core/GameObject.h"
@@ -13,7 +14,7 @@
 #include "engine/text/Strings.h"
 #include "game/meta/UserModel.h"
 #include "game/shell/GameToHost.h"
-#include "game/shell/ShellHooks.h"
+#include "game/shell/Application.h"
 #include "host/HostHandler.h"
 
 namespace tt {
@@ -133,8 +134,7 @@ void HostToGame::ResponseAsync(const std::string& msg) {
 void HostToGame::NotifyBaseDataUpdate(const std::string& /*msg*/) {
   Scene* active = Engine::Get().scenes().activeScene();
   if (active && active->name() == "Main") return;
-  const ShellHooks& hooks = ShellHooks::Get();
-  std::string json = hooks.resetGiftCardABTest ? hooks.resetGiftCardABTest() : std::string();
+  std::string json = Provider<ITuning>::Get().ResetGiftCardABTest();
   log::Info(text::Format("收到AB变化通知，重新获取728AB：{0}", json));
   NoticeCenter::Instance().SentNotification(ENotice::ABData);
 }
@@ -165,9 +165,7 @@ void HostToGame::SetLogging(const std::string& value) {
 
 void HostToGame::QuitTheGame() {
   log::Info("HostToGame: the host quits the game");
-  const ShellHooks& hooks = ShellHooks::Get();
-  if (hooks.quitApplication) hooks.quitApplication();
-  else Platform::RequestQuit();
+  Provider<IApplication>::Get().Quit();
 }
 
 void HostToGame::ShowPrivateDialog(const std::string& /*value*/) {}

@@ -1,10 +1,7 @@
 #include "game/shell/Statistic.h"
 
-#include "common/core/GameHooks.h"
 #include "common/core/Singleton.h"
-#include "common/ui/UIHooks.h"
 #include "engine/text/Format.h"
-#include "game/meta/MetaHooks.h"
 #include "game/shell/GameToHost.h"
 
 namespace tt {
@@ -93,26 +90,6 @@ void Statistic::UploadRate(int timesShown, int stars) {
   const RateEntranceType entrance = timesShown <= 1 ? RateEntranceType::FirstShow : RateEntranceType::SencondShow;
   const RateTabType tab = stars <= 0 ? RateTabType::Close : stars <= 3 ? RateTabType::Low : RateTabType::High;
   Upload(Rates(), entrance, tab);
-}
-
-void Statistic::InstallHooks() {
-  UIHooks& ui = UIHooks::Get();
-  ui.reportVideoStatus = [](const std::string& entrance, const std::string& tab, const std::string& level) {
-    Upload(VideoStatus(), entrance, tab, level);
-  };
-  ui.reportVideoSuccess = [](const std::string& entrance, const std::string& tab, const std::string& level) {
-    Upload(VideoSuccess(), entrance, tab, level);
-  };
-
-  MetaHooks& meta = MetaHooks::Get();
-  meta.upload = [](const std::string& code, const std::string& entrance, const std::string& tab,
-                   const std::string& objects) { Upload(code, entrance, tab, objects); };
-  meta.cashGetType = [] { return std::string(StatisticName(CashGetType())); };
-
-  GameHooks& game = GameHooks::Get();
-  game.reportDailyReward = [](int total) { Upload(DailyReward(), {}, std::to_string(total)); };
-  game.reportGoldTileGet = [](int value) { Upload("tile_goldtile_get", {}, {}, std::to_string(value)); };
-  game.reportOnlineTime = [] { Upload(OnlineTime()); };
 }
 
 }  // namespace tt

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "common/seams/Analytics.h"
+
 namespace tt {
 
 enum class SubUiEntranceType {
@@ -109,18 +111,18 @@ class Statistic {
   static std::string Enter() { return Name("enter"); }
   static std::string GiftCardSwitch() { return Name("giftcard_switch"); }
   static std::string SubUiShow() { return Name("subui_show"); }
-  static std::string OnlineTime() { return Name("online_time"); }
+  static std::string OnlineTime() { return events::kOnlineTime; }
   static std::string CoinGet() { return Name("coin_get"); }
   static std::string CashGet() { return Name("cash_get"); }
   static std::string CashTimes() { return Name("cash_times"); }
-  static std::string VideoStatus() { return Name("video_status"); }
-  static std::string VideoSuccess() { return Name("video_success"); }
+  static std::string VideoStatus() { return events::kVideoStatus; }
+  static std::string VideoSuccess() { return events::kVideoSuccess; }
   static std::string ItemUse() { return Name("item_use"); }
   static std::string Rates() { return Name("rate"); }
   static std::string LiveCost() { return Name("live_cost"); }
   static std::string Results() { return Name("results"); }
   static std::string Revive() { return Name("revive"); }
-  static std::string DailyReward() { return Name("daily_reward"); }
+  static std::string DailyReward() { return events::kDailyReward; }
   static std::string Freeze() { return Name("freeze"); }
   static std::string CollectRedeem() { return Name("collect_redeem"); }
   static std::string ThemeUnlock() { return Name("theme_unlock"); }
@@ -139,9 +141,6 @@ class Statistic {
   // The rating dialog closed: shown at most once before is FirstShow; no stars Close,
   // 1 to 3 Low, 4 or 5 High.
   static void UploadRate(int timesShown, int stars);
-
-  // Fills the framework's and the meta game's report hooks with these events.
-  static void InstallHooks();
 
  private:
   static std::string Name(std::string_view suffix) { return std::string(_prefixID).append(suffix); }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CommonFixture.h"
-#include "common/core/GameHooks.h"
+#include "support/FakeSeams.h"
 #include "common/host/AppFace.h"
 #include "common/prefs/CommonPrefsMgr.h"
 #include "common/prefs/PlayerPrefsMgr.h"
@@ -157,8 +157,7 @@ TEST_F(PrefsTest, AValidCipherTextKeepsTrailingNulsOut) {
 }
 
 TEST_F(PrefsTest, FreshInstallationReadsTheTableDefaults) {
-  GameHooks::Get().liveInit = [] { return 15; };
-  auto& p = Player();
+  auto& p = Player();  // the tuning's null object: 15 lives
   EXPECT_EQ(p.LifeCount(), 15);
   EXPECT_EQ(p.GetStars(1, 1), -1);
   EXPECT_TRUE(p.CanShowGuide(0));
@@ -232,16 +231,17 @@ TEST_F(PrefsTest, KeysTakeMemberNamesOrDecimalNumbers) {
 
 TEST_F(PrefsTest, TwoSettersReportAfterWriting) {
   std::vector<std::string> reports;
-  GameHooks::Get().reportDailyReward = [&](int total) {
-    reports.push_back("daily:" + std::to_string(total) + ":" + std::to_string(Player().AllCheckInTime()));
-  };
-  GameHooks::Get().reportGoldTileGet = [&](int v) {
-    reports.push_back("gold:" + std::to_string(v) + ":" + std::to_string(Player().goldHaveGotValue()));
+  // Each event with the five texts as the host gets them, and the stored value at the time.
+  testing::Faked<testing::FakeAnalytics>().upload = [&](const std::string& code, const std::string& entrance,
+                                                        const std::string& tab, const std::string& remark,
+                                                        const std::string& objects) {
+    reports.push_back(code + "|" + entrance + "|" + tab + "|" + remark + "|" + objects + "|" +
+                      std::to_string(Player().AllCheckInTime()) + ":" + std::to_string(Player().goldHaveGotValue()));
   };
   Player().SetAllCheckInTime(4);
   Player().SetgoldHaveGotValue(30);
   Player().SetCheckInTime(1);  // no report
-  EXPECT_EQ(reports, (std::vector<std::string>{"daily:4:4", "gold:30:30"}));
+  EXPECT_EQ(reports, (std::vector<std::string>{"tile_daily_reward||4|||4:0", "tile_goldtile_get||||30|4:30"}));
 }
 
 // Records what the framework asks of its host.

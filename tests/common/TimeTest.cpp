@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CommonFixture.h"
-#include "common/core/GameHooks.h"
+#include "support/FakeSeams.h"
 #include "common/prefs/PlayerPrefsMgr.h"
 #include "common/time/Clocker.h"
 #include "common/time/TimeMgr.h"
@@ -308,7 +308,10 @@ TEST_F(SchedulerTest, RunningAcrossMidnightResetsOnceAtZeroHour) {
 
 TEST_F(SchedulerTest, OnlineMinutesAreReportedOncePerMinute) {
   int reports = 0;
-  GameHooks::Get().reportOnlineTime = [&] { ++reports; };
+  testing::Faked<testing::FakeAnalytics>().upload = [&](const std::string& code, const std::string&,
+                                                        const std::string&, const std::string&, const std::string&) {
+    if (code == events::kOnlineTime) ++reports;
+  };
   SetLocalTime({2024, 3, 10, 12, 0, 0});
   PlayerPrefsMgr::Instance().SetOnlineTotalSeconds(58);
   Start();
@@ -323,11 +326,13 @@ TEST_F(SchedulerTest, OnlineMinutesAreReportedOncePerMinute) {
 
 TEST_F(SchedulerTest, TheDailyResetAdvancesTheCheckInCycleOnlyAfterAClaim) {
   int autoOpens = 0, goldResets = 0;
-  GameHooks::Get().dailyRewardAutoOpen = [&] { ++autoOpens; };
-  GameHooks::Get().resetGoldTask = [&] { ++goldResets; };
-  GameHooks::Get().watchAdsPropTimesInDay = [] { return 6; };
-  GameHooks::Get().noAdsPropTimesInDay = [] { return 2; };
-  GameHooks::Get().liveTimes = [] { return 4; };
+  testing::FakeMetaGame& meta = testing::Faked<testing::FakeMetaGame>();
+  meta.dailyRewardAutoOpen = [&] { ++autoOpens; };
+  meta.resetGoldTask = [&] { ++goldResets; };
+  testing::FakeTuning& tuning = testing::Faked<testing::FakeTuning>();
+  tuning.watchAdsPropTimesInDay = [] { return 6; };
+  tuning.noAdsPropTimesInDay = [] { return 2; };
+  tuning.liveTimes = [] { return 4; };
   SetLocalTime({2024, 3, 14, 0, 0, 0});
   auto& p = PlayerPrefsMgr::Instance();
 

@@ -4,7 +4,7 @@
 
 #include "NetworkFixture.h"
 #include "common/time/TimeMgr.h"
-#include "common/ui/UIHooks.h"
+#include "common/seams/FrameworkHost.h"
 #include "network/HttpHelper.h"
 #include "network/TimeHttpClient.h"
 
@@ -48,7 +48,7 @@ TEST_F(TimeClientTest, SyncTimeSetsTheGameClockInLocalTime) {
   EXPECT_EQ(tm.m_NetTime.ToString(), "2024-06-10 09:13:20");
   // Request time stamps now come from the network time, in UTC.
   EXPECT_NEAR(static_cast<double>(HttpHelper::GetTimeStamp()), 1718000000000.0, 100.0);
-  EXPECT_TRUE(static_cast<bool>(UIHooks::Get().requestNetWorkTime));
+  EXPECT_TRUE(Provider<INetworkTime>::Installed()) << "the sync installs the client as the network-time provider";
 }
 
 TEST_F(TimeClientTest, BrokenAnswersAreFailures) {

@@ -11,6 +11,7 @@
 #include "game/board/GameView.h"
 #include "game/board/LevelControl.h"
 #include "game/board/Tile.h"
+#include "runtime/Root.h"
 
 #ifndef TT_ASSETS_DIR
 #define TT_ASSETS_DIR "assets"
@@ -51,7 +52,7 @@ bool GameHarness::Boot(uint64_t seed) {
   host = std::make_shared<host::ScriptedHost>();
   cfg.host = host;
   cfg.startServices = false;  // parallel test programs would fight over the port
-  app = std::make_unique<GameApp>(std::move(cfg));
+  app = runtime::BuildGame(std::move(cfg));  // the desktop's root, with the scripted host
   if (!app->Boot()) return false;
   NoticeCenter::Instance().Register(
       ENotice::GameProgress, NoticeHandler(this, [this](ENotice, const std::any& p) {

@@ -5,7 +5,7 @@
 #include "UIFixture.h"
 #include "common/prefs/PlayerPrefsMgr.h"
 #include "common/time/TimeMgr.h"
-#include "common/ui/UIHooks.h"
+#include "support/FakeSeams.h"
 #include "common/ui/ViewControl.h"
 
 namespace tt::testing {
@@ -18,12 +18,11 @@ class ViewControlTest : public UIFixture {
     bool operator==(const Event&) const = default;
   };
   void RecordReports() {
-    UIHooks& h = UIHooks::Get();
-    h.reportVideoStatus = [this](const std::string& e, const std::string& t, const std::string& r) {
-      events.push_back({"VideoStatus", e, t, r});
-    };
-    h.reportVideoSuccess = [this](const std::string& e, const std::string& t, const std::string& r) {
-      events.push_back({"VideoSuccess", e, t, r});
+    testing::Faked<testing::FakeAnalytics>().upload = [this](const std::string& code, const std::string& e,
+                                                              const std::string& t, const std::string& remark,
+                                                              const std::string& objects) {
+      EXPECT_EQ(remark, "");
+      events.push_back({code == events::kVideoSuccess ? "VideoSuccess" : "VideoStatus", e, t, objects});
     };
   }
   PlayerPrefsMgr& Prefs() { return PlayerPrefsMgr::Instance(); }
@@ -46,8 +45,10 @@ TEST_F(ViewControlTest, VideoWithoutAHostFailsAndIsReported) {
 TEST_F(ViewControlTest, WatchedVideoCountsAndReportsBeforeTheCallback) {
   RecordReports();
   Prefs().SetWatchVideoSucceedTimes(4);
-  UIHooks::ResultCallback pending;
-  UIHooks::Get().watchVideo = [&pending](UIHooks::ResultCallback done) { pending = std::move(done); };
+  std::function<void(bool)> pending;
+  testing::Faked<testing::FakeFrameworkHost>().watchVideo = [&pending](std::function<void(bool)> done) {
+    pending = std::move(done);
+  };
   std::vector<std::string> order;
   Control().WatchVideo(
       [&](bool ok) {
@@ -88,12 +89,13 @@ TEST_F(ViewControlTest, RateDialogOpensAtTheTriggerLevelOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     int opened = 0;
-    UIHooks& h = UIHooks::Get();
-    h.giftCardSwitch = [&c] { return c.giftCard; };
-    h.rateLevel1 = [] { return 5; };
-    h.rateLevel2 = [] { return 12; };
-    h.totalPlayedLevelCount = [&c] { return c.played; };
-    h.openRateDialog = [&opened] { ++opened; };
+    testing::FakeTuning& t = testing::Faked<testing::FakeTuning>();
+    t.giftCardSwitch = [&c] { return c.giftCard; };
+    t.rateLevel1 = [] { return 5; };
+    t.rateLevel2 = [] { return 12; };
+    testing::FakeMetaGame& m = testing::Faked<testing::FakeMetaGame>();
+    m.totalPlayedLevelCount = [&c] { return c.played; };
+    m.openRateDialog = [&opened] { ++opened; };
     Prefs().SetHasRate(c.hasRate);
     Prefs().SetRateTimes(c.rateTimes);
     if (c.dialogOnTop) mgr_->Open<DialogA>();
@@ -101,10 +103,10 @@ TEST_F(ViewControlTest, RateDialogOpensAtTheTriggerLevelOnly) {
     EXPECT_EQ(opened, c.opens ? 1 : 0);
     mgr_->GetView<DialogA>()->CloseImmediately();
   }
-  // With no hooks at all the switch reads as off.
+  // With no tuning provider the switch reads as off.
   SingletonRegistry::ResetAll();
   int opened = 0;
-  UIHooks::Get().openRateDialog = [&opened] { ++opened; };
+  testing::Faked<testing::FakeMetaGame>().openRateDialog = [&opened] { ++opened; };
   ViewControl::Instance().ShowRateDialog();
   EXPECT_EQ(opened, 0);
 }
@@ -112,7 +114,9 @@ TEST_F(ViewControlTest, RateDialogOpensAtTheTriggerLevelOnly) {
 TEST_F(ViewControlTest, NetworkTimeIsSyncedInLocalTime) {
   clock_->SetUtcOffset(2 * 3600);
   std::function<void(int64_t)> answer;
-  UIHooks::Get().requestNetWorkTime = [&answer](std::function<void(int64_t)> cb) { answer = std::move(cb); };
+  testing::Faked<testing::FakeNetworkTime>().requestNetWorkTime = [&answer](std::function<void(int64_t)> cb) {
+    answer = std::move(cb);
+  };
   std::vector<bool> results;
   Control().SyncNetWorkTime([&results](bool ok) { results.push_back(ok); });
   ASSERT_TRUE(answer);
@@ -135,7 +139,7 @@ TEST_F(ViewControlTest, NetworkTimeIsSyncedInLocalTime) {
 
 TEST_F(ViewControlTest, FailedTimeRequestCallsNothingBack) {
   int calls = 0;
-  Control().SyncNetWorkTime([&calls](bool) { ++calls; });  // no network hook: never answers
+  Control().SyncNetWorkTime([&calls](bool) { ++calls; });  // no network-time provider: never answers
   Advance(1);
   EXPECT_EQ(calls, 0);
   EXPECT_FALSE(TimeMgr::Instance().HasSynced());
@@ -143,8 +147,8 @@ TEST_F(ViewControlTest, FailedTimeRequestCallsNothingBack) {
 
 TEST_F(ViewControlTest, GameEnterCountsTheLoginOpensTheTitleThenTellsTheHost) {
   std::vector<std::string> order;
-  UIHooks::Get().openTitleView = [&order] { order.push_back("title"); };
-  UIHooks::Get().enterMainScene = [&order] { order.push_back("host"); };
+  testing::Faked<testing::FakeMetaGame>().openTitleView = [&order] { order.push_back("title"); };
+  testing::Faked<testing::FakeFrameworkHost>().enterMainScene = [&order] { order.push_back("host"); };
   Prefs().SetLoginInTimes(2);
   Control().OnGameEnter();
   EXPECT_EQ(Prefs().LoginInTimes(), 3);

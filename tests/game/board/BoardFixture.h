@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "common/host/AppFace.h"
-#include "game/board/BoardHooks.h"
+#include "common/prefs/PlayerPrefsMgr.h"
+#include "support/FakeSeams.h"
 #include "game/meta/UserModel.h"
 #include "support/GameHarness.h"
 #include "game/board/GameControl.h"
@@ -45,6 +46,8 @@ class BoardTest : public GameHarness {
  protected:
   // Enough lives for a test that plays level after level; tests of lives set their own.
   static constexpr int kPlentyOfLives = 10000;
+  // Whether the next Boot leaves the game screen opening the chapter-1 tutorial steps.
+  bool tutorial = false;
 
   void SetUp() override {
     autoBoot = false;
@@ -55,35 +58,29 @@ class BoardTest : public GameHarness {
   bool Boot(uint64_t seed = 7) {
     if (!GameHarness::Boot(seed)) return false;
     UserModel::Instance().SetLifeCount(kPlentyOfLives);
+    // The game screen opens its tutorial steps itself; a test gets them only if it asks.
+    if (!tutorial) view().onGuide = nullptr;
     ClearBoardHooks();
     face = std::make_unique<BoardAppFace>();
     common::AppFace::AssembleAppFace(face.get());
     return true;
   }
 
-  // Whatever the start-up wired, a test begins with the board's own fallbacks and adds
-  // only the hooks it needs.
+  // Whatever the start-up wired, a test begins with the board's seams answering as their
+  // null objects and adds only the fakes it needs. Analytics stays the root's (events
+  // reach the scripted host); tests that watch the board's events use BoardEvent.
   static void ClearBoardHooks() {
-    BoardHooks& h = BoardHooks::Get();
-    h.openLivesDialog = nullptr;
-    h.openToolStore = nullptr;
-    h.openHelpDialog = nullptr;
-    h.openHome = nullptr;
-    h.openGuide = nullptr;
-    h.openLevelRewardDialog = nullptr;
-    h.closeLevelRewardDialog = nullptr;
-    h.openRewardBoxDialog = nullptr;
-    h.openStarRewardBox = nullptr;
-    h.openBalanceDialog = nullptr;
-    h.starsRewardCfg = nullptr;
-    h.getCashReward = nullptr;
-    h.receiveCashReward = nullptr;
-    h.receiveReward = nullptr;
-    h.receiveCoinReward = nullptr;
-    h.setCashGetType = nullptr;
-    h.showFullAdvertisement = nullptr;
-    h.upload = nullptr;
-    h.freezeLevel = nullptr;
+    Provider<IMetaScreens>::Install(nullptr);
+    Provider<IAdvertisements>::Install(nullptr);
+  }
+
+  // Whether an event is the board's own, not the framework's or the models' (which share
+  // the analytics seam).
+  static bool BoardEvent(const std::string& code) {
+    for (const char* other : {events::kVideoStatus, events::kVideoSuccess, events::kDailyReward, events::kOnlineTime,
+                              events::kGoldTileGet, "tile_coin_get", "tile_cash_get", "tile_cash_times"})
+      if (code == other) return false;
+    return true;
   }
 
   void TearDown() override {

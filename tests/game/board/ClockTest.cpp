@@ -4,10 +4,8 @@
 #include "BoardFixture.h"
 #include "common/config/ConfigMgr.h"
 #include "common/prefs/PlayerPrefsMgr.h"
-#include "common/ui/UIHooks.h"
 #include "common/ui/UIMgr.h"
 #include "engine/ui/Text.h"
-#include "game/board/BoardHooks.h"
 #include "game/board/FreezeTimeDialog.h"
 
 namespace tt {
@@ -147,7 +145,7 @@ TEST_F(ClockTest, TheFreezeOfferShowsAtAStarsWarningFromTheFreezeLevelOn) {
   } cases[] = {{201, true}, {202, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE("freeze level " + std::to_string(c.freezeLevel));
-    BoardHooks::Get().freezeLevel = [c] { return c.freezeLevel; };
+    testing::Faked<testing::FakeTuning>().freezeLevel = [c] { return c.freezeLevel; };
     ASSERT_TRUE(LoadTriples());
     ASSERT_TRUE(NextTriple());
     ASSERT_TRUE(RunClockTo(155000));
@@ -175,7 +173,7 @@ TEST_F(ClockTest, AFreezeStopsTheClockForItsLevelsSecondsAndRaisesTheLevel) {
   prefs.SetFreezeTimeLevel(1);
   prefs.SetFreezeTimeCount(2);
   bool videoOk = false;
-  UIHooks::Get().watchVideo = [&videoOk](UIHooks::ResultCallback done) { done(videoOk); };
+  testing::Faked<testing::FakeFrameworkHost>().watchVideo = [&videoOk](std::function<void(bool)> done) { done(videoOk); };
   ASSERT_TRUE(LoadTriples());
   ASSERT_TRUE(NextTriple());
   ASSERT_TRUE(RunClockTo(154800));
@@ -241,7 +239,7 @@ TEST_F(ClockTest, AtTheHighestFreezeLevelTheDialogShowsMaxAndAFreezeLastsAMinute
   PlayerPrefsMgr& prefs = PlayerPrefsMgr::Instance();
   prefs.SetFreezeTimeLevel(FreezeTimeDialog::MAX_LEVEL);
   prefs.SetFreezeTimeCount(40);
-  UIHooks::Get().watchVideo = [](UIHooks::ResultCallback done) { done(true); };
+  testing::Faked<testing::FakeFrameworkHost>().watchVideo = [](std::function<void(bool)> done) { done(true); };
   ASSERT_TRUE(LoadTriples());
   ASSERT_TRUE(NextTriple());
   ASSERT_TRUE(RunClockTo(154800));

@@ -10,11 +10,9 @@
 #include "common/config/ConfigMgr.h"
 #include "common/prefs/PlayerPrefsMgr.h"
 #include "common/ui/Toast.h"
-#include "common/ui/UIHooks.h"
 #include "common/ui/UIMgr.h"
 #include "engine/device/Device.h"
 #include "game/board/AnimateToast.h"
-#include "game/board/BoardHooks.h"
 #include "game/board/CompleteDialog.h"
 #include "game/board/FreezeTimeDialog.h"
 #include "game/board/PauseDialog.h"
@@ -28,12 +26,14 @@ class GameScreenTest : public BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
-    BoardHooks& h = BoardHooks::Get();
-    h.openLivesDialog = [this] { ++livesDialogs; };
-    h.showFullAdvertisement = [this](const std::string& entrance) { ads.push_back(entrance); };
-    h.upload = [this](const std::string& op, const std::string& objects, const std::string& entrance,
-                      const std::string& tab, const std::string& remark) {
-      uploads.push_back({op, objects, entrance, tab, remark});
+    testing::Faked<testing::FakeMetaScreens>().openLivesDialog = [this] { ++livesDialogs; };
+    testing::Faked<testing::FakeAdvertisements>().showFullAdvertisement = [this](const std::string& entrance) {
+      ads.push_back(entrance);
+    };
+    testing::Faked<testing::FakeAnalytics>().upload = [this](const std::string& op, const std::string& entrance,
+                                                              const std::string& tab, const std::string& remark,
+                                                              const std::string& objects) {
+      if (BoardEvent(op)) uploads.push_back({op, objects, entrance, tab, remark});
     };
   }
   int Lives() { return UserModel::Instance().LifeCount(); }
@@ -87,7 +87,7 @@ TEST_F(GameScreenTest, WithNoLifeTheLivesPathOpensAndNothingStarts) {
   EXPECT_EQ(Lives(), 0);
 
   // Without a lives dialog the player is told so.
-  BoardHooks::Get().openLivesDialog = nullptr;
+  testing::Faked<testing::FakeMetaScreens>().openLivesDialog = nullptr;
   view().RestartLevel();
   EXPECT_EQ(UIMgr::Instance()->GetView<Toast>()->message(), ConfigMgr::Instance().GetMessage("no_lives"));
 }
@@ -167,7 +167,7 @@ TEST_F(GameScreenTest, HomeLeavesForTheTitleOrPlaysTheLevelAgain) {
   EXPECT_EQ(UIMgr::Instance()->GetState<GameView>(), EViewState::Open);
   // With one: the game screen closes and the title opens, for no further life.
   int homes = 0;
-  BoardHooks::Get().openHome = [&homes] { ++homes; };
+  testing::Faked<testing::FakeMetaScreens>().openHome = [&homes] { ++homes; };
   ASSERT_TRUE(FramesUntil([&] { return !view().inputBlocked(); }));
   lives = Lives();
   ASSERT_TRUE(Tap("GameView/Panel/Top/btn_pause"));
@@ -181,17 +181,17 @@ TEST_F(GameScreenTest, HomeLeavesForTheTitleOrPlaysTheLevelAgain) {
 
 TEST_F(GameScreenTest, TheChestButtonOffersTheLevelsChestForAVideo) {
   std::vector<RewardType> offered;
-  BoardHooks::ResultCallback accept;
+  IMetaScreens::ResultCallback accept;
   int boxes = 0, closed = 0;
-  BoardHooks& h = BoardHooks::Get();
-  h.openLevelRewardDialog = [&](RewardType t, BoardHooks::ResultCallback cb) {
+  testing::FakeMetaScreens& h = testing::Faked<testing::FakeMetaScreens>();
+  h.openLevelRewardDialog = [&](RewardType t, IMetaScreens::ResultCallback cb) {
     offered.push_back(t);
     accept = std::move(cb);
   };
   h.closeLevelRewardDialog = [&closed] { ++closed; };
   h.openRewardBoxDialog = [&boxes] { ++boxes; };
   std::vector<int> guides;
-  h.openGuide = [&guides](int i) { guides.push_back(i); };
+  view().onGuide = [&guides](int i) { guides.push_back(i); };
 
   // Level 4 has no chest; level 5 a coin chest, and the tutorial step that shows it.
   ASSERT_TRUE(LoadBoard({Row(0, 3)}, {1, 1, 1}, 1, 4));
@@ -226,13 +226,13 @@ TEST_F(GameScreenTest, TheChestButtonOffersTheLevelsChestForAVideo) {
 }
 
 TEST_F(GameScreenTest, WithoutAChestDialogTheVideoOpensTheChestAndPaysCoins) {
-  UIHooks::Get().watchVideo = [](UIHooks::ResultCallback done) { done(true); };
+  testing::Faked<testing::FakeFrameworkHost>().watchVideo = [](std::function<void(bool)> done) { done(true); };
   ASSERT_TRUE(LoadBoard({Row(0, 3)}, {1, 1, 1}, 1, 10));
   const int coins = UserModel::Instance().CoinCount();
   ASSERT_TRUE(Tap("GameView/Panel/Top/reward/btn_chest"));
-  EXPECT_EQ(UserModel::Instance().CoinCount(), coins + BoardHooks::kFallbackBoxCoins);
+  EXPECT_EQ(UserModel::Instance().CoinCount(), coins + NullMetaScreens::kFallbackBoxCoins);
   EXPECT_FALSE(Find("GameView/Panel/Top/reward")->activeSelf());
-  EXPECT_EQ(LifeToast()->text(), "+" + std::to_string(BoardHooks::kFallbackBoxCoins));
+  EXPECT_EQ(LifeToast()->text(), "+" + std::to_string(NullMetaScreens::kFallbackBoxCoins));
 }
 
 // Every object the screen and its dialogs name is in their layouts, and they load
@@ -313,8 +313,9 @@ TEST(BoardUtils, FindNamesWhatIsMissingAndUploadPutsTheObjectSecond) {
     }
 
   std::vector<std::string> sent;
-  BoardHooks::Get().upload = [&sent](const std::string& op, const std::string& objects, const std::string& entrance,
-                                     const std::string& tab, const std::string& remark) {
+  testing::Faked<testing::FakeAnalytics>().upload = [&sent](const std::string& op, const std::string& entrance,
+                                                            const std::string& tab, const std::string& remark,
+                                                            const std::string& objects) {
     sent = {op, objects, entrance, tab, remark};
   };
   Utils::Upload("tile_results", "35.50", "-1", "r", "3-12");

@@ -7,7 +7,6 @@
 #include "game/board/AutoPlayer.h"
 #include "game/board/GuideView.h"
 #include "engine/input/Input.h"
-#include "game/board/BoardHooks.h"
 #include "engine/ui/Canvas.h"
 #include "game/meta/GameModel.h"
 
@@ -17,10 +16,9 @@ namespace {
 class GuideTest : public BoardTest {
  protected:
   void SetUp() override {
+    tutorial = true;
     BoardTest::SetUp();
-    InstallGuide();
   }
-  static void InstallGuide() { BoardHooks::Get().openGuide = [](int i) { GuideView::Show(i); }; }
 
   static GuideView* Guide() {
     UIMgr* mgr = UIMgr::Current();
@@ -116,7 +114,6 @@ TEST_F(GuideTest, EachToolStepUsesItsToolFreeAndCloses) {
                             ToolStep{4, 3, "btn_match", ToolType::Match}}) {
     SCOPED_TRACE(c.button);
     ASSERT_TRUE(Boot());
-    InstallGuide();
     ASSERT_TRUE(PlayLevel(1, c.level));
     if (c.level == 2) {
       EXPECT_FALSE(GuideOpen()) << "the undo step waits for a tile in the tray";
@@ -171,7 +168,9 @@ TEST_F(GuideTest, ChestStepOpensTheChestAndIsDiscarded) {
   ASSERT_TRUE(GuideOpen());
   EXPECT_EQ(Guide()->index(), 4);
   bool asked = false;
-  BoardHooks::Get().openLevelRewardDialog = [&](RewardType, BoardHooks::ResultCallback) { asked = true; };
+  testing::Faked<testing::FakeMetaScreens>().openLevelRewardDialog = [&](RewardType, IMetaScreens::ResultCallback) {
+    asked = true;
+  };
   ASSERT_TRUE(Tap("GameView/Panel/Top/reward/btn_chest"));
   EXPECT_TRUE(asked) << "the chest's own action ran";
   EXPECT_FALSE(PlayerPrefsMgr::Instance().CanShowGuide(4));
@@ -199,7 +198,7 @@ namespace {
 // The built-in player follows the tutorial's pointer: with the guide on, it still wins
 // the first level instead of tapping into the mask forever.
 TEST_F(BoardTest, BotFollowsTheTutorialPointerThroughTheFirstLevel) {
-  BoardHooks::Get().openGuide = [](int i) { GuideView::Show(i); };
+  view().onGuide = &GuideView::Show;
   AutoPlayer* bot = app->canvas()->AddComponent<AutoPlayer>();
   bot->interval = 0.2f;
   bot->tap = [this](Vec2 p) { app->engine().Module<InputModule>().Tap(p); };

@@ -6,12 +6,10 @@
 #include "common/notice/NoticeCenter.h"
 #include "common/prefs/PlayerPrefsMgr.h"
 #include "common/res/ResMgr.h"
-#include "common/ui/UIHooks.h"
 #include "common/ui/UIMgr.h"
 #include "common/config/ConfigMgr.h"
 #include "game/board/AutoPlayer.h"
 #include "engine/time/Time.h"
-#include "game/board/BoardHooks.h"
 #include "game/board/CompleteDialog.h"
 #include "game/meta/LevelModel.h"
 
@@ -24,24 +22,26 @@ class LevelEndTest : public BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
-    UIHooks& ui = UIHooks::Get();
     // The rating rule opens its dialog at once whenever it runs.
-    ui.giftCardSwitch = [] { return true; };
-    ui.rateLevel1 = [] { return 0; };
-    ui.totalPlayedLevelCount = [] { return 0; };
-    ui.openRateDialog = [this] { ++rateShown; };
-    ui.watchVideo = [this](UIHooks::ResultCallback done) {
+    testing::FakeTuning& tuning = testing::Faked<testing::FakeTuning>();
+    tuning.giftCardSwitch = [] { return true; };
+    tuning.rateLevel1 = [] { return 0; };
+    testing::FakeMetaGame& meta = testing::Faked<testing::FakeMetaGame>();
+    meta.totalPlayedLevelCount = [] { return 0; };
+    meta.openRateDialog = [this] { ++rateShown; };
+    testing::Faked<testing::FakeFrameworkHost>().watchVideo = [this](std::function<void(bool)> done) {
       videoPlacements.push_back(lastPlacement);
       done(videoOk);
     };
-    ui.reportVideoStatus = [this](const std::string& entrance, const std::string&, const std::string&) {
-      lastPlacement = entrance;
+    testing::Faked<testing::FakeAnalytics>().upload = [this](const std::string& op, const std::string& entrance,
+                                                              const std::string&, const std::string&,
+                                                              const std::string& objects) {
+      if (op == events::kVideoStatus) lastPlacement = entrance;
+      else if (BoardEvent(op)) uploads.push_back(op + " " + objects);
     };
-    BoardHooks& h = BoardHooks::Get();
-    h.openStarRewardBox = [this](int cashIndex) { starBoxes.push_back(cashIndex); };
-    h.openLivesDialog = [this] { ++livesDialogs; };
-    h.upload = [this](const std::string& op, const std::string& objects, const std::string&, const std::string&,
-                      const std::string&) { uploads.push_back(op + " " + objects); };
+    testing::FakeMetaScreens& screens = testing::Faked<testing::FakeMetaScreens>();
+    screens.openStarRewardBox = [this](int cashIndex) { starBoxes.push_back(cashIndex); };
+    screens.openLivesDialog = [this] { ++livesDialogs; };
   }
 
   CompleteDialog* Dialog() { return UIMgr::Instance()->GetView<CompleteDialog>(); }
@@ -209,7 +209,7 @@ TEST_F(LevelEndTest, WhatEachResultPaysStoresAndShows) {
 }
 
 TEST_F(LevelEndTest, AFullStarBarGivesTheStarChestAndCarriesNothingOver) {
-  BoardHooks::Get().starsRewardCfg = [] { return StarsRewardCfg{10, 1, 4}; };
+  testing::Faked<testing::FakeRewards>().starsRewardCfg = [] { return StarsRewardCfg{10, 1, 4}; };
   LevelModel::Instance().SetCurrentStars(8);
   PlayerPrefsMgr& prefs = PlayerPrefsMgr::Instance();
   const int rewards = prefs.StarsRewardCount();
@@ -334,7 +334,7 @@ TEST_F(LevelEndTest, WithoutALifeTheButtonsThatStartALevelOpenTheLivesPath) {
 
 TEST_F(LevelEndTest, CloseGoesHomeWhenThereIsAHome) {
   int homes = 0;
-  BoardHooks::Get().openHome = [&homes] { ++homes; };
+  testing::Faked<testing::FakeMetaScreens>().openHome = [&homes] { ++homes; };
   ASSERT_TRUE(WinOneTriple(99, 1));
   Advance(3.5f);
   ASSERT_TRUE(Tap("CompleteDialog/Panel/btn_close"));

@@ -10,7 +10,6 @@
 #include "common/ui/Toast.h"
 #include "common/ui/UIButton.h"
 #include "common/ui/UIMgr.h"
-#include "game/board/BoardHooks.h"
 #include "game/meta/GameModel.h"
 #include "game/meta/LevelModel.h"
 
@@ -28,11 +27,12 @@ class ToolTest : public BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
-    BoardHooks::Get().upload = [this](const std::string& op, const std::string& objects, const std::string& entrance,
-                                      const std::string& tab, const std::string&) {
-      uploads.push_back({op, objects, entrance, tab});
+    testing::Faked<testing::FakeAnalytics>().upload = [this](const std::string& op, const std::string& entrance,
+                                                              const std::string& tab, const std::string&,
+                                                              const std::string& objects) {
+      if (BoardEvent(op)) uploads.push_back({op, objects, entrance, tab});
     };
-    BoardHooks::Get().openToolStore = [this](ToolType t) { storeOpened.push_back(t); };
+    testing::Faked<testing::FakeMetaScreens>().openToolStore = [this](ToolType t) { storeOpened.push_back(t); };
   }
 
   void GiveTools(int count) {

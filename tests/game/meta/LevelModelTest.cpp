@@ -181,7 +181,7 @@ TEST_F(LevelModelTest, NextPlayFollowsTheLatestLevelUntilSet) {
 TEST_F(LevelModelTest, ChestTypesFollowTheLevelNumberTheCashSwitchAndOpening) {
   LevelModel& m = TwoChapters();
   bool cash = false;
-  MetaHooks::Get().canRewardCash = [&cash] { return cash; };
+  testing::Faked<testing::FakeRewards>().canRewardCash = [&cash] { return cash; };
   struct Case {
     int level;
     RewardType withCash, withoutCash;

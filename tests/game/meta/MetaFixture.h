@@ -15,7 +15,7 @@
 #include "common/config/TableCipher.h"
 #include "common/core/BaseModel.h"
 #include "engine/json/File.h"
-#include "game/meta/MetaHooks.h"
+#include "support/FakeSeams.h"
 #include "support/FrameworkFixture.h"
 #include "support/TestDir.h"
 
@@ -52,8 +52,12 @@ class MetaFixture : public FrameworkFixture {
     ASSERT_NO_FATAL_FAILURE(LoadRepoSettings());
     StartEngine(TT_ASSETS_DIR, /*nullAudio=*/false);
     UseMemoryStore();
-    MetaHooks::Get().upload = [this](const std::string& code, const std::string& entrance, const std::string& tab,
-                                     const std::string& objects) { events_.push_back({code, entrance, tab, objects}); };
+    testing::Faked<testing::FakeAnalytics>().upload = [this](const std::string& code, const std::string& entrance,
+                                                              const std::string& tab, const std::string& remark,
+                                                              const std::string& objects) {
+      EXPECT_EQ(remark, "") << code;
+      events_.push_back({code, entrance, tab, objects});
+    };
   }
 
   void TearDown() override {

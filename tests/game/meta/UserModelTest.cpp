@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MetaFixture.h"
-#include "common/core/GameHooks.h"
+#include "support/FakeSeams.h"
 #include "common/prefs/PlayerPrefsMgr.h"
 #include "game/meta/GameModel.h"
 #include "game/meta/LevelModel.h"
@@ -73,10 +73,10 @@ TEST_F(UserModelTest, DefaultsOfAFreshPlayer) {
   EXPECT_FALSE(u.IsInfiniteLife());
 }
 
-TEST_F(UserModelTest, TuningValuesComeFromTheHooksWhenTheModelIsCreated) {
+TEST_F(UserModelTest, TuningValuesComeFromTheProviderWhenTheModelIsCreated) {
   int full = 7;
-  MetaHooks::Get().liveFull = [&full] { return full; };
-  GameHooks::Get().liveInit = [] { return 3; };
+  testing::Faked<testing::FakeTuning>().liveFull = [&full] { return full; };
+  testing::Faked<testing::FakeTuning>().liveInit = [] { return 3; };
   UserModel& u = Model();
   EXPECT_EQ(u.LifeMaximum, 7);
   EXPECT_EQ(u.LifeCount(), 3);
@@ -116,7 +116,7 @@ TEST_F(UserModelTest, TamperedCoinBookkeepingReportsNothingBogus) {
 
 TEST_F(UserModelTest, CashUnitsFromFiveUpAreReportedWithTheEntrance) {
   std::string entrance = "BagInGame";
-  MetaHooks::Get().cashGetType = [&entrance] { return entrance; };
+  testing::Faked<testing::FakeRewards>().cashGetType = [&entrance] { return entrance; };
   UserModel& u = Model();
   // Below the first report: the whole units 1 to 4 are not worth a cash_get event.
   u.SetCashValue(4.2f);
@@ -146,7 +146,7 @@ TEST_F(UserModelTest, CashUnitsFromFiveUpAreReportedWithTheEntrance) {
 }
 
 TEST_F(UserModelTest, CashIsReportedInBaseUnits) {
-  MetaHooks::Get().cashGetType = [] { return std::string("ChestInComplete"); };
+  testing::Faked<testing::FakeRewards>().cashGetType = [] { return std::string("ChestInComplete"); };
   UserModel& u = Model();
   u.CurrencyRate = 2;
   u.SetCashValue(8.4f);   // 4.2 base units
@@ -169,7 +169,7 @@ TEST_F(UserModelTest, CashIsReportedInBaseUnits) {
 
 TEST_F(UserModelTest, InfiniteLifeMakesSpendingFreeButStillAddsLives) {
   int counterStarts = 0;
-  MetaHooks::Get().startLifeCounter = [&counterStarts] { ++counterStarts; };
+  testing::Faked<testing::FakeRewards>().startLifeCounter = [&counterStarts] { ++counterStarts; };
   std::vector<std::string> heard;
   testing::RecordingView v("v", &heard);
   GameModel::Instance().RegisterDataUpdate(&v);
@@ -196,7 +196,7 @@ TEST_F(UserModelTest, InfiniteLifeMakesSpendingFreeButStillAddsLives) {
 
 TEST_F(UserModelTest, TheCounterStartsAfterTheNewCountIsStored) {
   int seen = -1;
-  MetaHooks::Get().startLifeCounter = [&seen] { seen = UserModel::Instance().LifeCount(); };
+  testing::Faked<testing::FakeRewards>().startLifeCounter = [&seen] { seen = UserModel::Instance().LifeCount(); };
   Model().SetLifeCount(2);
   EXPECT_EQ(seen, 2);
 }

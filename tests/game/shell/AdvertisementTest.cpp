@@ -5,7 +5,7 @@
 #include "common/prefs/PlayerPrefsMgr.h"
 #include "game/meta/LevelModel.h"
 #include "game/shell/AdvertisementManager.h"
-#include "game/shell/ShellHooks.h"
+#include "support/FakeSeams.h"
 
 namespace tt::testing {
 namespace {
@@ -50,8 +50,9 @@ TEST_F(AdvertisementTest, OpeningsThatAskDependOnTheTwoLevels) {
     ASSERT_TRUE(Boot());
     HostBridge::Install(host);
     host->ClearCalls();
-    ShellHooks::Get().interstitialLevel1 = [l = c.level1] { return l; };
-    ShellHooks::Get().interstitialLevel2 = [l = c.level2] { return l; };
+    testing::FakeTuning& tuning = testing::Faked<testing::FakeTuning>();
+    tuning.interstitialLevel1 = [l = c.level1] { return l; };
+    tuning.interstitialLevel2 = [l = c.level2] { return l; };
     SetN(c.n);
     EXPECT_EQ(Openings(8), c.asked) << "n=" << c.n << " L1=" << c.level1 << " L2=" << c.level2;
     EXPECT_EQ(AdvertisementManager::playedLevelCount(), 8);

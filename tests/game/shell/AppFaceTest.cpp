@@ -8,7 +8,7 @@
 #include "common/config/ConfigMgr.h"
 #include "common/host/AppFace.h"
 #include "common/prefs/PlayerPrefsMgr.h"
-#include "common/ui/UIHooks.h"
+#include "support/FakeSeams.h"
 #include "engine/device/Device.h"
 #include "game/meta/UserModel.h"
 #include "game/shell/AppFaceMgr.h"
@@ -62,7 +62,9 @@ TEST_F(AppFaceTest, VideoThroughTheFrameworkReportsAndAnswers) {
   PlayerPrefsMgr::Instance().SetLatestChapter(2);
   PlayerPrefsMgr::Instance().SetLatestLevel(7);
   int timeSyncs = 0;
-  UIHooks::Get().requestNetWorkTime = [&timeSyncs](std::function<void(int64_t)>) { ++timeSyncs; };
+  testing::Faked<testing::FakeNetworkTime>().requestNetWorkTime = [&timeSyncs](std::function<void(int64_t)>) {
+    ++timeSyncs;
+  };
   std::vector<bool> results;
   common::AppFace::Instance().WatchVideo([&results](bool ok) { results.push_back(ok); }, "theme_food");
   EXPECT_EQ(host->Count("WatchVideoBridge"), 1);

@@ -19,6 +19,7 @@
 #include "game/shell/GameToHost.h"
 #include "game/shell/HostBridge.h"
 #include "host/DesktopHost.h"
+#include "runtime/Root.h"
 #include "support/GameHarness.h"
 #include "support/TestDir.h"
 
@@ -34,7 +35,7 @@ class DesktopBridgeTest : public GameHarness {
     ASSERT_TRUE(file::WriteFileAtomic((dataDir / "ab.json").string(), R"({"842": [{"switch_norm": "1"}]})"));
     Settings::Set("host.removeAdsSku", "tiletrio.remove_ads");
     DesktopOptions cmd;
-    desktop = HostBridge::MakeDesktopHost(cmd, dataDir.string());
+    desktop = runtime::MakeDesktopHost(cmd, dataDir.string());
     HostBridge::Install(desktop);
   }
   void TearDown() override {

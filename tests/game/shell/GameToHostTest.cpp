@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "ShellFixture.h"
-#include "common/ui/UIHooks.h"
+#include "support/FakeSeams.h"
 #include "game/shell/GameToHost.h"
 
 namespace tt::testing {
@@ -17,7 +17,7 @@ using Call = host::ScriptedHost::RecordedCall;
 class GameToHostTest : public ShellFixture {};
 
 TEST_F(GameToHostTest, EveryOperationCallsItsHostMethodAfterItsLogLine) {
-  UIHooks::Get().giftCardSwitch = [] { return true; };
+  testing::Faked<testing::FakeTuning>().giftCardSwitch = [] { return true; };
   struct Case {
     std::function<void()> call;
     std::string method;

@@ -11,7 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "game/meta/UserModel.h"
 #include "game/shell/HostToGame.h"
-#include "game/shell/ShellHooks.h"
+#include "support/FakeSeams.h"
 
 namespace tt::testing {
 namespace {
@@ -52,7 +52,7 @@ TEST_F(HostMessagesTest, TheReceiverLivesOnThePersistentObjectTheHostNames) {
 
 TEST_F(HostMessagesTest, ABChangeOutsideTheMainSceneRereadsTheGiftCardTest) {
   int resets = 0;
-  ShellHooks::Get().resetGiftCardABTest = [&resets] {
+  testing::Faked<testing::FakeTuning>().resetGiftCardABTest = [&resets] {
     ++resets;
     return std::string(R"([{"switch_norm":"1"}])");
   };
@@ -117,7 +117,7 @@ TEST_F(HostMessagesTest, LoggingSwitchOpensTheViewerWhenOn) {
 
 TEST_F(HostMessagesTest, QuitAndTheIgnoredMessages) {
   int quits = 0;
-  ShellHooks::Get().quitApplication = [&quits] { ++quits; };
+  testing::Faked<testing::FakeApplication>().quit = [&quits] { ++quits; };
   host->Send("QuitTheGame", "");
   host->Send("ShowPrivateDialog", "1");
   host->Send("Dance", "now");

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
-#include "common/core/GameHooks.h"
+#include "common/prefs/PlayerPrefsMgr.h"
+#include "common/time/TimedTaskMgr.h"
 #include "game/meta/UserModel.h"
 #include "game/shell/Statistic.h"
 
@@ -119,9 +120,13 @@ TEST_F(StatisticTest, CashReportsCarryTheEntranceThatWasSet) {
 }
 
 TEST_F(StatisticTest, FrameworkReportsBecomeTheirEvents) {
-  GameHooks::Get().ReportDailyReward(4);
-  GameHooks::Get().ReportGoldTileGet(12);
-  GameHooks::Get().ReportOnlineTime();
+  PlayerPrefsMgr& prefs = PlayerPrefsMgr::Instance();
+  prefs.SetOnlineTotalSeconds(59);
+  prefs.SetUploadOnlineMinutes(0);
+  host->ClearCalls();
+  prefs.SetAllCheckInTime(4);
+  prefs.SetgoldHaveGotValue(12);
+  TimedTaskMgr::Create()->Tick();  // the first whole minute of play
   EXPECT_EQ(Uploads(), (Texts{{"tile_daily_reward", "", "", "4", ""},
                               {"tile_goldtile_get", "12", "", "", ""},
                               {"tile_online_time", "", "", "", ""}}));

@@ -16,7 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/res/Resources.h"
 #include "engine/ui/Canvas.h"
-#include "game/shell/DesktopRuntime.h"
+#include "runtime/DesktopRuntime.h"
 #include "support/TestDir.h"
 
 namespace tt {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/log/Log.h"
-#include "game/shell/DesktopRuntime.h"
+#include "runtime/DesktopRuntime.h"
 
 namespace tt {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/shell/DesktopRuntime.h"
+#include "runtime/DesktopRuntime.h"
 
 #include <chrono>
 #include <cstdio>
@@ -17,7 +17,7 @@
 #include "game/board/GameView.h"
 #include "game/board/LevelControl.h"
 #include "game/shell/GameApp.h"
-#include "game/shell/HostBridge.h"
+#include "runtime/Root.h"
 
 namespace tt {
 namespace {
@@ -128,13 +128,14 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
     cfg.renderer = std::move(r);
     cfg.audio = SdlAudioBackend::Create();
   }
-  cfg.host = HostBridge::MakeDesktopHost(opt, cfg.dataDir);
+  cfg.host = runtime::MakeDesktopHost(opt, cfg.dataDir);
   if (!std::filesystem::exists(cfg.assetsDir)) {
     log::Error("assets folder not found: " + cfg.assetsDir + " (build first, or pass --assets DIR)");
     return 1;
   }
 
-  GameApp app(std::move(cfg));
+  std::unique_ptr<GameApp> game = runtime::BuildGame(std::move(cfg));
+  GameApp& app = *game;
   if (!app.Boot()) return 1;
   Engine& e = app.engine();
 

@@ -1,0 +1,48 @@
+#pragma once
+// Tuning values: the A/B tests' values and the global configuration's derived ones. The
+// null object answers with the defaults the game uses when the host has no A/B data.
+#include <string>
+
+#include "common/core/Provider.h"
+
+namespace tt {
+
+class NullTuning;
+
+class ITuning {
+ public:
+  using Null = NullTuning;
+  virtual ~ITuning() = default;
+
+  virtual int LiveInit() = 0;                // lives of a fresh installation
+  virtual int LiveFull() = 0;                // lives at which refilling stops
+  virtual int LiveTimes() = 0;               // double-lives offers per day
+  virtual int WatchAdsPropTimesInDay() = 0;  // video tool grants per tool per day
+  virtual int NoAdsPropTimesInDay() = 0;     // tool grants without a video per day
+  virtual bool GiftCardSwitch() = 0;         // the gift-card features
+  virtual int RateLevel1() = 0;              // played levels at the first rating prompt; -1 never
+  virtual int RateLevel2() = 0;              // and at the second
+  virtual int FreezeLevel() = 0;             // overall level from which the freeze offer shows
+  virtual int InterstitialLevel1() = 0;      // levels from which interstitials show
+  virtual int InterstitialLevel2() = 0;
+  // Re-reads the gift-card test from the host; returns its new text.
+  virtual std::string ResetGiftCardABTest() = 0;
+};
+
+class NullTuning : public ITuning {
+ public:
+  int LiveInit() override { return 15; }
+  int LiveFull() override { return 5; }
+  int LiveTimes() override { return 10; }
+  int WatchAdsPropTimesInDay() override { return 10; }
+  int NoAdsPropTimesInDay() override { return 0; }
+  bool GiftCardSwitch() override { return false; }
+  int RateLevel1() override { return -1; }
+  int RateLevel2() override { return -1; }
+  int FreezeLevel() override { return 5; }
+  int InterstitialLevel1() override { return 11; }
+  int InterstitialLevel2() override { return 30; }
+  std::string ResetGiftCardABTest() override { return {}; }
+};
+
+}  // namespace tt

@@ -1,0 +1,64 @@
+#pragma once
+// Rewards and cash: the cash switch, the cash reward amounts, paying cash and coins, the
+// star-reward record, the source of the cash about to be added and the life counter. The
+// null object keeps the cash features off: coins go straight to the balance, cash pays
+// 0, the record is the default one, the cash source is "None".
+#include <functional>
+#include <string>
+
+#include "common/core/Provider.h"
+
+namespace tt {
+
+// The star-reward record in use (StarsRewardControl.GetStarsRewardCfg).
+struct StarsRewardCfg {
+  int request_stars = 10;  // stars that fill the star bar
+  int reward_buy = 1;      // 2: a full bar pays a cash bag (while cash can be paid)
+  int cash_index = 0;      // handed to the star chest
+};
+
+class NullRewards;
+
+class IRewards {
+ public:
+  using Null = NullRewards;
+  using Done = std::function<void()>;
+  using CashCallback = std::function<void(float amount)>;
+  virtual ~IRewards() = default;
+
+  // CashRewardControl.CanRewardCash: the gift-card switch is on and the balance is below
+  // its cap.
+  virtual bool CanRewardCash() = 0;
+  // The cash amount (hundredths) of the next cash reward.
+  virtual int GetCashReward() = 0;
+  // Cash; cash and coins; coins. The callbacks get the cash paid.
+  virtual void ReceiveCashReward(int cash, CashCallback done) = 0;
+  virtual void ReceiveReward(int cash, int coins, CashCallback done) = 0;
+  virtual void ReceiveCoinReward(int coins, bool showWaiting, Done done) = 0;
+  virtual StarsRewardCfg GetStarsRewardCfg() = 0;
+  // Statistic.CashGetType by its member name ("BagInGame", ...); "None" stops the cash
+  // reports.
+  virtual std::string CashGetType() = 0;
+  virtual void SetCashGetType(const std::string& entrance) = 0;
+  // LifeCounter.StartLifeCounter, after every stored change of the life count.
+  virtual void StartLifeCounter() = 0;
+};
+
+class NullRewards : public IRewards {
+ public:
+  bool CanRewardCash() override { return false; }
+  int GetCashReward() override { return 0; }
+  void ReceiveCashReward(int cash, CashCallback done) override;
+  void ReceiveReward(int cash, int coins, CashCallback done) override;
+  void ReceiveCoinReward(int coins, bool showWaiting, Done done) override;
+  StarsRewardCfg GetStarsRewardCfg() override { return {}; }
+  std::string CashGetType() override { return "None"; }
+  void SetCashGetType(const std::string&) override {}
+  void StartLifeCounter() override {}
+};
+
+// The provider's star-reward record, checked: request_stars below 1 is logged and read
+// as 1 (the star bar divides by it).
+StarsRewardCfg CheckedStarsRewardCfg();
+
+}  // namespace tt

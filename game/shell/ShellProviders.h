@@ -1,0 +1,49 @@
+#pragma once
+// The shell's providers for the seams below it: analytics through the host bridge, the
+// bridge's videos and main-scene notice, the interstitials, and the tuning values and cash
+// source that exist so far (the rest answer as the null objects). The composition root
+// installs them.
+#include <functional>
+#include <string>
+
+#include "common/seams/Analytics.h"
+#include "common/seams/FrameworkHost.h"
+#include "common/seams/Tuning.h"
+#include "game/board/Advertisements.h"
+#include "game/meta/Rewards.h"
+
+namespace tt {
+
+// Every event goes to the host's analytics (Statistic.Upload).
+class StatisticAnalytics : public IAnalytics {
+ public:
+  void Upload(const std::string& operationCode, const std::string& entrance, const std::string& tab,
+              const std::string& remark, const std::string& objects) override;
+};
+
+// Rewarded videos and the main-scene notice through GameToHost.
+class HostBridgeCalls : public IFrameworkHost {
+ public:
+  void WatchVideo(std::function<void(bool)> done) override;
+  void EnterMainScene() override;
+};
+
+// AdvertisementManager's interstitials.
+class ShellAdvertisements : public IAdvertisements {
+ public:
+  void ShowFullAdvertisement(const std::string& entrance) override;
+};
+
+// The A/B defaults, with the global table's tool allowance without a video.
+class TableTuning : public NullTuning {
+ public:
+  int NoAdsPropTimesInDay() override;
+};
+
+// Cash off, with the cash source kept by Statistic.
+class StatisticRewards : public NullRewards {
+ public:
+  std::string CashGetType() override;
+};
+
+}  // namespace tt

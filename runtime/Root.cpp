@@ -1,0 +1,54 @@
+#include "runtime/Root.h"
+
+#include "common/Settings.h"
+#include "common/ui/UIMgr.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/Renderer.h"
+#include "game/shell/ShellProviders.h"
+#include "host/ScriptedHost.h"
+#include "network/TimeHttpClient.h"
+#include "services/Services.h"
+
+namespace tt::runtime {
+namespace {
+
+class EmbeddedServices : public ILocalServices {
+ public:
+  bool Start(const std::string& dataDir, const std::string& assetsDir) override {
+    if (!Settings::GetBool("services.embedded", true)) return false;
+    const int port = services::StartEmbedded(static_cast<int>(Settings::GetInt("services.port", 18640)),
+                                             dataDir.empty() ? "" : dataDir + "/services.db", assetsDir);
+    return port > 0;
+  }
+  void Stop() override { services::StopEmbedded(); }
+};
+
+}  // namespace
+
+void InstallProviders() {
+  Provider<ITuning>::Install(std::make_shared<TableTuning>());
+  Provider<IAnalytics>::Install(std::make_shared<StatisticAnalytics>());
+  Provider<IFrameworkHost>::Install(std::make_shared<HostBridgeCalls>());
+  Provider<IAdvertisements>::Install(std::make_shared<ShellAdvertisements>());
+  Provider<IRewards>::Install(std::make_shared<StatisticRewards>());
+  TimeHttpClient::InstallNetworkTime();
+}
+
+std::shared_ptr<ILocalServices> MakeEmbeddedServices() { return std::make_shared<EmbeddedServices>(); }
+
+std::shared_ptr<host::DesktopHost> MakeDesktopHost(const DesktopOptions& options, const std::string& dataDir) {
+  host::DesktopHostOptions o = host::DesktopHostOptions::From(options, dataDir);
+  o.overlaySortingOrder = UIMgr::kAboveAllSortingOrder;
+  o.removeAdsSku = Settings::GetString("host.removeAdsSku");
+  return std::make_shared<host::DesktopHost>(std::move(o));
+}
+
+std::unique_ptr<GameApp> BuildGame(GameAppConfig config) {
+  if (!config.host) config.host = std::make_shared<host::ScriptedHost>();
+  if (!config.services) config.services = MakeEmbeddedServices();
+  auto app = std::make_unique<GameApp>(std::move(config));  // resets every singleton
+  InstallProviders();
+  return app;
+}
+
+}  // namespace tt::runtime
