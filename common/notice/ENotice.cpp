@@ -6,7 +6,7 @@
 namespace tt {
 namespace {
 
-constexpr std::array<std::pair<ENotice, std::string_view>, 21> kNames{{
+constexpr std::array<std::pair<ENotice, std::string_view>, 22> kNames{{
     {ENotice::NONE, "NONE"},
     {ENotice::UndoCount, "UndoCount"},
     {ENotice::ResetCount, "ResetCount"},
@@ -20,6 +20,7 @@ constexpr std::array<std::pair<ENotice, std::string_view>, 21> kNames{{
     {ENotice::GotGoldMahjong, "GotGoldMahjong"},
     {ENotice::ppClipsCount, "ppClipsCount"},
     {ENotice::RemoveAds, "RemoveAds"},
+    {ENotice::LevelChoice, "LevelChoice"},
     {ENotice::Pay, "Pay"},
     {ENotice::WatchVideo, "WatchVideo"},
     {ENotice::UserInfo, "UserInfo"},

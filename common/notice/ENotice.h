@@ -24,6 +24,8 @@ enum class ENotice : int {
   GotGoldMahjong = 9,
   ppClipsCount = 10,
   RemoveAds = 11,
+  // NoticeCenter: a level dialog's choice for the game screen, payload a LevelChoice.
+  LevelChoice = 20,
   // One-shot host callbacks, payload the answer text.
   Pay = 102,
   WatchVideo = 103,
