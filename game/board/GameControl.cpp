@@ -95,13 +95,13 @@ void GameControl::TryRecycle(Tile* tile) {
     Tile* b = _boxTiles[static_cast<std::size_t>(i - 2)];
     if (a->Type == tile->Type && b->Type == tile->Type && inQueue(tile) && inQueue(a) && inQueue(b)) {
       for (Tile* t : {tile, a, b}) std::erase(_boxTilesQueue, t);
-      StartRoutineOnScheduler(Recycle({tile, a, b}));
+      levelRoutines_.Start(Recycle({tile, a, b}));
     }
   }
   if (static_cast<int>(_boxTiles.size()) >= MaxBoxLength && !CheckMatch() && !_boxTilesQueue.empty() &&
       _boxTilesQueue.back() == tile) {
     for (Tile* t : _boxTiles) t->SetColor(false);
-    StartRoutineOnScheduler(PublishLater(0.3f, GameProgress::Lost));
+    levelRoutines_.Start(PublishLater(0.3f, GameProgress::Lost));
   }
 }
 
@@ -137,7 +137,7 @@ Routine GameControl::Recycle(std::vector<Tile*> tiles) {
 }
 
 void GameControl::CheckIsWin() {
-  if (LevelControl::Instance().TileCount() == 0) StartRoutineOnScheduler(PublishLater(0.3f, GameProgress::Win));
+  if (LevelControl::Instance().TileCount() == 0) levelRoutines_.Start(PublishLater(0.3f, GameProgress::Win));
 }
 
 void GameControl::ClearBox() {
@@ -230,7 +230,7 @@ bool GameControl::AutoMatch() {
   for (auto& list : lc.TileLists)
     for (Tile* t : list)
       if (t->Type == kind && !InBox(t)) candidates.push_back(t);
-  StartRoutineOnScheduler(AutoClick(candidates, needed));
+  levelRoutines_.Start(AutoClick(candidates, needed));
   return true;
 }
 
@@ -247,7 +247,7 @@ Routine GameControl::AutoClick(std::vector<Tile*> candidates, int matchCount) {
 
 void GameControl::Revive() {
   for (Tile* t : _boxTiles) t->SetColor(true);
-  StartRoutineOnScheduler(AutoUndo(3));
+  levelRoutines_.Start(AutoUndo(3));
 }
 
 Routine GameControl::AutoUndo(int times) {

@@ -47,10 +47,14 @@ class GameControl : public Singleton<GameControl> {
   void Forget(const Tile* tile);
   // Shows a message key to the player (the toast, once the view framework is up).
   std::function<void(const std::string&)> onToast;
+  // The level is left or restarted: its pending work (a triple waiting to vanish, a
+  // result waiting to be told, a tool's or a revive's taps) stops here.
+  void EndLevel() { levelRoutines_.StopAll(); }
 
  private:
   std::vector<Tile*> _boxTiles;
   std::vector<Tile*> _boxTilesQueue;
+  RoutineScheduler levelRoutines_;  // every routine started for the level on screen
 };
 
 }  // namespace tt

@@ -244,6 +244,8 @@ void GameView::SaveLatestLevel() { LevelModel::Instance().AdvanceAfterWin(_chapt
 void GameView::GoHome() {
   const BoardHooks& hooks = BoardHooks::Get();
   if (hooks.HasHome()) {
+    // The level is left: nothing of it may act while the title screen shows.
+    GameControl::Instance().EndLevel();
     Close();
     hooks.openHome();
     return;

@@ -52,6 +52,7 @@ const GameLevel* LevelControl::LoadLevel(int chapter, int level) {
     auto& list = TileLists[static_cast<std::size_t>(i)];
     while (!list.empty()) list.back()->Recycle(0);
   }
+  GameControl::Instance().EndLevel();
   GameControl::Instance().ClearBox();
   _level.reset();
   _currentLayersLength = 0;
