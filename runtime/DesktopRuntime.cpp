@@ -182,9 +182,19 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
       e.Step(Engine::kFixedStep);
       if (!s.Tick()) break;
       if (!opt.autoplay && Time::unscaledTime() > 4.0) break;
+      // A later level that fails to load leaves the bot nothing to play.
+      if (opt.autoplay && !s.view->levelLoaded()) break;
     }
     if (!opt.autoplay) s.Shot("level_" + s.LevelName());
     if (!opt.shotsDir.empty()) std::printf("screenshots: %s (%d)\n", opt.shotsDir.c_str(), s.shotsTaken);
+    // The bot's run did what was asked only if it played every level asked for (at
+    // least one when no count was asked).
+    const int asked = opt.maxLevels > 0 ? opt.maxLevels : (opt.headless ? 3 : 1);
+    if (opt.autoplay && (s.levelsPlayed < asked || !s.view->levelLoaded())) {
+      log::Error("autoplay stopped at level " + s.LevelName() + " after " + std::to_string(s.levelsPlayed) +
+                 " level(s) played" + (s.view->levelLoaded() ? "" : ": the level could not be loaded"));
+      return 1;
+    }
     return 0;
   }
   FramePacer pacer;

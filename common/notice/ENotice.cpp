@@ -6,7 +6,7 @@
 namespace tt {
 namespace {
 
-constexpr std::array<std::pair<ENotice, std::string_view>, 22> kNames{{
+constexpr std::array<std::pair<ENotice, std::string_view>, 23> kNames{{
     {ENotice::NONE, "NONE"},
     {ENotice::UndoCount, "UndoCount"},
     {ENotice::ResetCount, "ResetCount"},
@@ -21,6 +21,7 @@ constexpr std::array<std::pair<ENotice, std::string_view>, 22> kNames{{
     {ENotice::ppClipsCount, "ppClipsCount"},
     {ENotice::RemoveAds, "RemoveAds"},
     {ENotice::BoardPause, "BoardPause"},
+    {ENotice::LevelChoice, "LevelChoice"},
     {ENotice::Pay, "Pay"},
     {ENotice::WatchVideo, "WatchVideo"},
     {ENotice::UserInfo, "UserInfo"},

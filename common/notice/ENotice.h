@@ -27,6 +27,8 @@ enum class ENotice : int {
   // NoticeCenter: payload bool, true while the board's clock must stand still (a dialog of
   // the board is open), false when it may run again.
   BoardPause = 12,
+  // NoticeCenter: a level dialog's choice for the game screen, payload a LevelChoice.
+  LevelChoice = 20,
   // One-shot host callbacks, payload the answer text.
   Pay = 102,
   WatchVideo = 103,

@@ -13,8 +13,8 @@
 #include "engine/text/Format.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
-#include "game/board/GameView.h"
 #include "game/board/MetaScreens.h"
+#include "game/board/LevelChoice.h"
 #include "game/board/Utils.h"
 #include "game/meta/LevelModel.h"
 #include "game/meta/Rewards.h"
@@ -328,7 +328,7 @@ void CompleteDialog::NextLevel() {
     return;
   }
   Close();
-  if (GameView* v = GameView::Current()) v->NextLevel();
+  LevelChoice::Publish(LevelChoice::Kind::Next);
 }
 
 void CompleteDialog::OnClickClose() {
@@ -338,7 +338,7 @@ void CompleteDialog::OnClickClose() {
     return;
   }
   Close();
-  if (GameView* v = GameView::Current()) v->GoHome();
+  LevelChoice::Publish(LevelChoice::Kind::Home);
 }
 
 void CompleteDialog::OnClickLeft() {
@@ -351,7 +351,7 @@ void CompleteDialog::OnClickLeft() {
     return;
   }
   Close();
-  if (GameView* v = GameView::Current()) v->Open(chapter_, level_, "RestartInGame");
+  LevelChoice::Publish(LevelChoice::Kind::Restart, "RestartInGame", chapter_, level_);
 }
 
 void CompleteDialog::OnClickLong() { NextLevel(); }
@@ -366,7 +366,7 @@ void CompleteDialog::OnClickRight() {
       [this, serial](bool ok) {
         if (!ok || serial != m_serial) return;  // a failed video leaves the dialog as it was
         Close();
-        if (GameView* v = GameView::Current()) v->Revive();
+        LevelChoice::Publish(LevelChoice::Kind::Revive);
       },
       "revive");
 }

@@ -104,11 +104,11 @@ void GameControl::Apply(const rules::Tray::Outcome& o) {
   for (int k = 0; k < o.triples; ++k) {
     std::vector<Ref<Tile>> three;
     for (int j = 0; j < 3; ++j) three.emplace_back(TileOf(o.ids[k * 3 + j]));
-    StartRoutineOnScheduler(Recycle(std::move(three)));
+    levelRoutines_.Start(Recycle(std::move(three)));
   }
   if (o.lost) {
     for (Tile* t : boxTiles()) t->SetColor(false);
-    StartRoutineOnScheduler(PublishLater(0.3f, GameProgress::Lost));
+    levelRoutines_.Start(PublishLater(0.3f, GameProgress::Lost));
   }
 }
 
@@ -145,7 +145,7 @@ Routine GameControl::Recycle(std::vector<Ref<Tile>> refs) {
 }
 
 void GameControl::CheckIsWin() {
-  if (LevelControl::Instance().TileCount() == 0) StartRoutineOnScheduler(PublishLater(0.3f, GameProgress::Win));
+  if (LevelControl::Instance().TileCount() == 0) levelRoutines_.Start(PublishLater(0.3f, GameProgress::Win));
 }
 
 void GameControl::ClearBox() {
@@ -228,7 +228,7 @@ bool GameControl::AutoMatch() {
   for (auto& list : lc.TileLists)
     for (Tile* t : list)
       if (t->Type == kind && !InBox(t)) candidates.emplace_back(t);
-  StartRoutineOnScheduler(AutoClick(std::move(candidates), plan.needed));
+  levelRoutines_.Start(AutoClick(std::move(candidates), plan.needed));
   return true;
 }
 
@@ -245,7 +245,7 @@ Routine GameControl::AutoClick(std::vector<Ref<Tile>> left, int matchCount) {
 void GameControl::Revive() {
   for (Tile* t : boxTiles()) t->SetColor(true);
   _tray.Revive();
-  StartRoutineOnScheduler(AutoUndo(rules::kReviveUndos));
+  levelRoutines_.Start(AutoUndo(rules::kReviveUndos));
 }
 
 Routine GameControl::AutoUndo(int times) {

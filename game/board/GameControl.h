@@ -50,6 +50,9 @@ class GameControl : public Singleton<GameControl> {
   bool InBox(const Tile* tile) const { return SlotOf(tile) >= 0; }
   // Shows a message key to the player (the toast, once the view framework is up).
   std::function<void(const std::string&)> onToast;
+  // The level is left or restarted: its pending work (a triple waiting to vanish, a
+  // result waiting to be told, a tool's or a revive's taps) stops here.
+  void EndLevel() { levelRoutines_.StopAll(); }
 
  private:
   int IdOf(const Tile* tile) const;
@@ -60,6 +63,7 @@ class GameControl : public Singleton<GameControl> {
   rules::Tray _tray;
   // Tray ids: the handle of each tile taken since the level began.
   std::vector<Ref<Tile>> _ids;
+  RoutineScheduler levelRoutines_;  // every routine started for the level on screen
 };
 
 }  // namespace tt

@@ -10,7 +10,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/board/GameControl.h"
-#include "game/board/GameView.h"
 #include "game/board/LevelControl.h"
 #include "game/board/Tile.h"
 
@@ -110,6 +109,7 @@ constexpr std::array<const char*, 5> kPhaseTexts{"guide_match_tiles", "guide_too
 constexpr int kTileStep = 0;
 constexpr int kChestStep = 4;
 constexpr int kRedeemStep = 5;
+constexpr const char* kGameScreen = "GameView";
 
 }  // namespace
 
@@ -123,7 +123,9 @@ void GuideView::Show(int index) {
   UIMgr* mgr = UIMgr::Instance();
   if (!mgr) return;
   if (!PlayerPrefsMgr::Instance().CanShowGuide(index)) return;  // no view made for a step done long ago
-  if (GuideView* g = mgr->GetView<GuideView>()) g->OpenWithIndex(index, GameView::Current());
+  // Steps 0 to 4 explain the game screen; it is found by name, so the guide needs
+  // nothing of the screen but its layout.
+  if (GuideView* g = mgr->GetView<GuideView>()) g->OpenWithIndex(index, mgr->FindView(kGameScreen));
 }
 
 void GuideView::OpenWithIndex(int index, IView* parent) {

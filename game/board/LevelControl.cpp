@@ -52,6 +52,7 @@ const GameLevel* LevelControl::LoadLevel(int chapter, int level) {
     auto& list = TileLists[static_cast<std::size_t>(i)];
     while (!list.empty()) list.back()->Recycle(0);
   }
+  GameControl::Instance().EndLevel();
   GameControl::Instance().ClearBox();
   _level.reset();
   _currentLayersLength = 0;
@@ -97,6 +98,22 @@ const GameLevel* LevelControl::LoadLevel(int chapter, int level) {
       if (t) TileLists[static_cast<std::size_t>(i)].push_back(t);
       ++k;
     }
+  }
+  // A board that cannot be built whole (no tile atlas, a kind without a picture, a tile
+  // or a layer that could not be made) is no level: clear it and fail the load.
+  std::string fault;
+  if (!iconAtlas) fault = "the tile atlas UI/Atlas/Tiles is missing";
+  else if (TileCount() != static_cast<int>(kinds.size()))
+    fault = "only " + std::to_string(TileCount()) + " of " + std::to_string(kinds.size()) + " tiles could be built";
+  for (std::size_t i = 0; fault.empty() && i < kinds.size(); ++i)
+    if (!GetTileSprite(kinds[i])) fault = "kind " + std::to_string(kinds[i]) + " has no picture";
+  if (!fault.empty()) {
+    log::Error("LoadLevel: " + path + ": " + fault);
+    for (auto& list : TileLists)
+      while (!list.empty()) list.back()->Recycle(0);
+    _level.reset();
+    _currentLayersLength = 0;
+    return nullptr;
   }
   _initMap = StartRoutineOnScheduler(InitMap(_currentLayersLength, true));
   return &*_level;

@@ -6,7 +6,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "game/board/MetaScreens.h"
-#include "game/board/GameView.h"
+#include "game/board/LevelChoice.h"
 #include "game/meta/UserModel.h"
 
 namespace tt {
@@ -70,12 +70,10 @@ void PauseDialog::OnClose() {
   const bool silent = m_silent;
   m_silent = false;
   if (silent) return;
-  GameView* view = GameView::Current();
-  if (!view) return;
   switch (m_gameState) {
-    case GameState::Resume: view->ResumeGame(); break;
-    case GameState::Restart: view->RestartLevel("PauseDialog"); break;
-    case GameState::GoHome: view->GoHome(); break;
+    case GameState::Resume: LevelChoice::Publish(LevelChoice::Kind::Resume); break;
+    case GameState::Restart: LevelChoice::Publish(LevelChoice::Kind::Restart, "PauseDialog"); break;
+    case GameState::GoHome: LevelChoice::Publish(LevelChoice::Kind::Home); break;
   }
 }
 

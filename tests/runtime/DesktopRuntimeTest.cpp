@@ -2,9 +2,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/log/Log.h"
 #include "runtime/DesktopRuntime.h"
+#include "support/TestDir.h"
 
 namespace tt {
 namespace {
@@ -32,6 +34,41 @@ TEST(DesktopRuntime, HeadlessRunFromAnotherFolderUsesTheBuildsAssets) {
   EXPECT_FALSE(capture->Contains("could not be loaded"));
   EXPECT_FALSE(capture->Contains("missing atlas"));
   fs::remove_all(dir);
+}
+
+// A bot's run that could not play what was asked ends with a failure status: without
+// the tile atlas the first level is a failed load (not a board of blank tiles), and a
+// level that fails to load later stops the run at once.
+TEST(DesktopRuntime, AutoplayThatCouldNotPlayItsLevelsExitsNonZero) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::vector<std::string> omit;
+    std::string broken;  // a level file written as bad JSON
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {"no tile atlas", {"UI/Atlas/Tiles.png", "UI/Atlas/Tiles.json"}, "", {"--levels", "1"},
+       "the tile atlas UI/Atlas/Tiles is missing"},
+      {"second level broken", {"Levels/Chapter_1/Level_2.json"}, "Levels/Chapter_1/Level_2.json", {"--levels", "2"},
+       "after 1 level(s) played: the level could not be loaded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path dir = testing::FreshTestDir("autoplay-fails");
+    testing::LinkTreeWithout(TT_ASSETS_DIR, dir / "assets", c.omit);
+    if (!c.broken.empty()) std::ofstream(dir / "assets" / c.broken) << "{not json";
+    std::vector<std::string> args{"--headless", "--autoplay", "--level", "1-1", "--seed", "3",
+                                  "--data-dir", (dir / "data").string(), "--assets", (dir / "assets").string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::string err;
+    auto opt = DesktopOptions::Parse(args, err);
+    ASSERT_TRUE(opt) << err;
+    log::ScopedCapture capture;
+    EXPECT_NE(RunDesktop(*opt, TT_ASSETS_DIR), 0);
+    EXPECT_TRUE(capture->Contains(c.says));
+    fs::remove_all(dir);
+  }
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ bool GameHarness::Boot(uint64_t seed) {
   progress_.clear();
   store = std::make_shared<store::MemoryStore>();
   GameAppConfig cfg;
-  cfg.assetsDir = TT_ASSETS_DIR;
+  cfg.assetsDir = assetsDir.empty() ? std::string(TT_ASSETS_DIR) : assetsDir;
   cfg.seed = seed;
   cfg.store = store;
   cfg.renderer = std::make_unique<NullRenderer>();

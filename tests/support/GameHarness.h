@@ -32,6 +32,8 @@ class GameHarness : public ::testing::Test {
   // autoBoot = false.
   bool Boot(uint64_t seed = 7);
   bool autoBoot = true;
+  // The packaged resources Boot reads; empty: the build's.
+  std::string assetsDir;
 
   void Advance(float seconds);
   void Frames(int n);

@@ -1,4 +1,5 @@
 #include "BoardFixture.h"
+#include "support/TestDir.h"
 
 namespace tt {
 namespace {
@@ -40,6 +41,34 @@ TEST_F(BoardTest, MissingOrMalformedLevelsAreRefusedWithTheFileAndTheFault) {
     Advance(1);
     LevelControl::Instance().levelSource = nullptr;
   }
+}
+
+// Without the tile atlas the tiles cannot be built: the level is a failed load with the
+// message card, not a board of blank tiles.
+class NoTileAtlasTest : public BoardTest {
+ protected:
+  void SetUp() override {
+    std::filesystem::path dir = testing::FreshTestDir("no-tile-atlas");
+    testing::LinkTreeWithout(TT_ASSETS_DIR, dir, {"UI/Atlas/Tiles.png", "UI/Atlas/Tiles.json"});
+    assetsDir = dir.string();
+    BoardTest::SetUp();
+  }
+  void TearDown() override {
+    BoardTest::TearDown();
+    std::filesystem::remove_all(assetsDir);
+  }
+};
+
+TEST_F(NoTileAtlasTest, ALevelWhoseTilesCannotBeBuiltIsAFailedLoad) {
+  logCapture->sink().Clear();
+  view().Open(1, 2);
+  Advance(1.5f);
+  EXPECT_FALSE(view().levelLoaded());
+  EXPECT_EQ(LevelControl::Instance().TileCount(), 0) << "no half board";
+  EXPECT_TRUE(Find("GameView/Panel/LoadError")->activeSelf());
+  EXPECT_FALSE(view().inputBlocked()) << "the card's buttons take taps";
+  EXPECT_TRUE(logCapture->sink().Contains("Levels/Chapter_1/Level_2: the tile atlas UI/Atlas/Tiles is missing"));
+  EXPECT_EQ(CountProgress(static_cast<int>(GameProgress::MapInit)), 0) << "no board landed";
 }
 
 }  // namespace
