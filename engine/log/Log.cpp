@@ -23,11 +23,18 @@ class StderrSinkImpl : public Sink {
   }
 };
 
+struct Entry {
+  std::shared_ptr<Sink> sink;
+  SinkFilter filter;
+};
+
 struct LogState {
   bool enabled = true;
   Level minLevel = Level::Info;
   std::shared_ptr<Sink> stderrSink = std::make_shared<StderrSinkImpl>();
-  std::vector<std::shared_ptr<Sink>> sinks{stderrSink};
+  std::vector<Entry> sinks{{stderrSink, {}}};
+  // The terminal's filter is kept while its sink is out (tests take it out and put it back).
+  SinkFilter stderrFilter;
 };
 
 LogState& St() {
@@ -46,13 +53,21 @@ const char* LevelName(Level l) {
   return "?";
 }
 
-void Write(Level level, std::string_view msg) {
+namespace {
+void Dispatch(Level level, std::string_view msg, bool diagnostic) {
   LogState& s = St();
   if (!s.enabled || level < s.minLevel) return;
   // Copy: a sink may remove itself while writing.
   auto sinks = s.sinks;
-  for (auto& sink : sinks) sink->Write(level, msg);
+  for (auto& e : sinks) {
+    if (level < e.filter.minLevel || (diagnostic && !e.filter.diagnostics)) continue;
+    e.sink->Write(level, msg);
+  }
 }
+}  // namespace
+
+void Write(Level level, std::string_view msg) { Dispatch(level, msg, false); }
+void Diagnostic(Level level, std::string_view msg) { Dispatch(level, msg, true); }
 
 void Info(std::string_view msg) { Write(Level::Info, msg); }
 void Warning(std::string_view msg) { Write(Level::Warning, msg); }
@@ -62,12 +77,29 @@ bool Enabled() { return St().enabled; }
 void SetMinLevel(Level l) { St().minLevel = l; }
 
 void AddSink(std::shared_ptr<Sink> sink) {
-  if (sink) St().sinks.push_back(std::move(sink));
+  if (!sink) return;
+  LogState& s = St();
+  SinkFilter f = sink == s.stderrSink ? s.stderrFilter : SinkFilter{};
+  s.sinks.push_back({std::move(sink), f});
 }
 
 void RemoveSink(const std::shared_ptr<Sink>& sink) {
   auto& v = St().sinks;
-  v.erase(std::remove(v.begin(), v.end(), sink), v.end());
+  v.erase(std::remove_if(v.begin(), v.end(), [&](const Entry& e) { return e.sink == sink; }), v.end());
+}
+
+void SetSinkFilter(const std::shared_ptr<Sink>& sink, SinkFilter filter) {
+  LogState& s = St();
+  if (sink == s.stderrSink) s.stderrFilter = filter;
+  for (auto& e : s.sinks)
+    if (e.sink == sink) e.filter = filter;
+}
+
+SinkFilter GetSinkFilter(const std::shared_ptr<Sink>& sink) {
+  LogState& s = St();
+  for (auto& e : s.sinks)
+    if (e.sink == sink) return e.filter;
+  return sink == s.stderrSink ? s.stderrFilter : SinkFilter{};
 }
 
 std::shared_ptr<Sink> StderrSink() { return St().stderrSink; }

@@ -28,6 +28,7 @@
 #include "game/shell/AdvertisementManager.h"
 #include "game/shell/HostBridge.h"
 #include "game/shell/Statistic.h"
+#include "network/ServerAddresses.h"
 #include "network/TimeHttpClient.h"
 #include "network/WebConfigControl.h"
 #include "services/Services.h"
@@ -58,8 +59,8 @@ GameView* GameApp::gameView() const { return GameView::Instance(); }
 bool GameApp::Boot() {
   if (config_.seed) Random::Seed(*config_.seed);
 
-  bool settingsOk = config_.settingsPath.empty() ? Settings::LoadDefault() : Settings::Load(config_.settingsPath);
-  if (!settingsOk) log::Warning("GameApp: no settings file; using the built-in development settings");
+  // Without its settings the game has no keys and no servers: the reason is logged.
+  if (!(config_.settingsPath.empty() ? Settings::LoadDefault() : Settings::Load(config_.settingsPath))) return false;
 
   std::shared_ptr<store::KeyValueStore> st = config_.store;
   if (!st) {
@@ -114,6 +115,9 @@ bool GameApp::Boot() {
                                        config_.dataDir.empty() ? "" : config_.dataDir + "/services.db",
                                        config_.assetsDir);
     servicesStarted_ = port > 0;
+    // The clients talk to the servers this run started, wherever they ended up, or to none.
+    if (!servicesStarted_) return false;
+    ServerAddresses::PointAllAt(services::Embedded()->BaseUrl());
   }
   TimeHttpClient::InstallTimeHook();
   if (config_.startServices) {
