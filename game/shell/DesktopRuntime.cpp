@@ -85,8 +85,8 @@ struct Session {
     if (bot && !opt.shotsDir.empty()) bot->SetEnabled(false);
   }
 
-  void EndRun(const std::string& why, int status) {
-    endReason = "Level " + LevelName() + ": the bot cannot go on: " + why;
+  void EndRun(const std::string& why, int status, std::string level = {}) {
+    endReason = "Level " + (level.empty() ? LevelName() : level) + ": the bot cannot go on: " + why;
     endStatus = status;
   }
 
@@ -256,7 +256,7 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
   s.lastAction = s.levelStart;
   s.HoldBotForShot();
   if (UserModel::Instance().LifeCount() < 1) {
-    s.EndRun("no lives left", Session::kStuckStatus);
+    s.EndRun("no lives left", Session::kStuckStatus, std::to_string(chapter) + "-" + std::to_string(level));
     std::fprintf(stderr, "%s\n", s.endReason.c_str());
     return s.endStatus;
   }

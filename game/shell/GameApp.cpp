@@ -75,6 +75,7 @@ bool GameApp::Boot() {
       if (file->ok()) {
         log::AddSink(file);
         logFile_ = file;
+        log::Info("GameApp: settings read from " + Settings::Origin());
       }
     }
   }
