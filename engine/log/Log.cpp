@@ -8,10 +8,31 @@ namespace {
 
 // The terminal gets the head of a very long line (a dumped server answer); the file
 // sink keeps it whole.
+// Texts written for the screen may carry colour tags; a terminal shows them plain.
+std::string WithoutColourTags(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (std::size_t i = 0; i < line.size();) {
+    if (line[i] == '<') {
+      std::string_view rest = line.substr(i);
+      const bool tag = rest.rfind("<color=", 0) == 0 || rest.rfind("</color>", 0) == 0;
+      const std::size_t close = rest.find('>');
+      if (tag && close != std::string_view::npos) {
+        i += close + 1;
+        continue;
+      }
+    }
+    out += line[i++];
+  }
+  return out;
+}
+
 class StderrSinkImpl : public Sink {
  public:
   static constexpr std::size_t kMaxBytes = 400;
-  void Write(Level level, std::string_view line) override {
+  void Write(Level level, std::string_view raw) override {
+    const std::string plain = WithoutColourTags(raw);
+    std::string_view line = plain;
     if (line.size() <= kMaxBytes) {
       std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(line.size()), line.data());
       return;
