@@ -169,6 +169,20 @@ namespace {
 
 // The terminal shows the head of a very long line, cut on a whole character; short
 // lines pass untouched.
+// Texts made for the screen reach the terminal without their colour tags; other angle
+// brackets stay.
+TEST(StderrSink, ShowsColourTaggedLinesAsPlainText) {
+  auto capture = std::make_shared<CaptureSink>();
+  AddSink(capture);
+  ::testing::internal::CaptureStderr();
+  Info("加载第<color=\"#f00\">2</color>章第<color=#f00>3</color>关 <b> a<b");
+  std::string out = ::testing::internal::GetCapturedStderr();
+  RemoveSink(capture);
+  EXPECT_NE(out.find("[info] 加载第2章第3关 <b> a<b\n"), std::string::npos) << out;
+  ASSERT_EQ(capture->entries.size(), 1u);
+  EXPECT_NE(capture->entries[0].text.find("<color="), std::string::npos) << "other sinks keep the text as written";
+}
+
 TEST(StderrSink, CutsVeryLongLinesOnACharacterBoundary) {
   std::string longLine(398, 'a');
   longLine += "\xE7\xA9\xBA";  // one three-byte character straddling the cut
