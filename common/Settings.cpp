@@ -50,13 +50,14 @@ bool Settings::LoadText(std::string_view json, std::string_view origin) {
   s.origin = std::string(origin);
   s.loaded = true;
   s.triedDefault = true;
+  log::Info("Settings: read " + s.origin);
   return true;
 }
 
 bool Settings::Load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    log::Error("Settings: cannot read " + path);
+    log::Error("Settings: cannot read the settings file " + path);
     return false;
   }
   std::ostringstream ss;
@@ -64,21 +65,28 @@ bool Settings::Load(const std::string& path) {
   return LoadText(ss.str(), path);
 }
 
-bool Settings::LoadDefault() {
+std::vector<std::string> Settings::DefaultCandidates() {
+  // Never the working folder: a file planted there could redirect the servers and keys.
   std::vector<std::string> candidates;
-  if (const char* env = std::getenv("TT_SETTINGS"); env && *env) candidates.emplace_back(env);
-  candidates.emplace_back("settings.json");
   std::string exeDir = ExecutableDir();
   if (!exeDir.empty()) {
     candidates.push_back(exeDir + "/settings.json");
-    candidates.push_back(exeDir + "/../settings.json");
+    candidates.push_back(std::filesystem::path(exeDir).parent_path().string() + "/settings.json");
   }
+  return candidates;
+}
+
+bool Settings::LoadDefault() {
+  const auto candidates = DefaultCandidates();
   for (const auto& c : candidates) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(c, ec)) return Load(c);
   }
   S().triedDefault = true;
-  log::Error("Settings: no settings.json found (set TT_SETTINGS or place it beside the program)");
+  std::string where;
+  for (const auto& c : candidates) where += (where.empty() ? "" : " or ") + c;
+  log::Error("Settings: no settings file at " + (where.empty() ? std::string("the program's folder") : where) +
+             " (pass --settings PATH)");
   return false;
 }
 

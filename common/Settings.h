@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,9 +18,11 @@ class Settings {
   // and leaves the current settings as they were; returns whether it was read.
   static bool Load(const std::string& path);
   static bool LoadText(std::string_view json, std::string_view origin = "text");
-  // Finds and loads the deployment file: $TT_SETTINGS, then settings.json in the working
-  // folder, beside the executable, and in the executable's parent folder.
+  // Loads the deployment file beside the build: settings.json beside the executable, else
+  // in its parent folder (build/bin/tiletrio reads build/settings.json). Never one from
+  // the working folder.
   static bool LoadDefault();
+  static std::vector<std::string> DefaultCandidates();
   // Whether a file was read; getters try LoadDefault once when nothing was loaded yet.
   static bool Loaded();
   // The file the current settings came from ("" when none).

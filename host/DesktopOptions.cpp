@@ -18,6 +18,19 @@ bool ParsePositive(const std::string& s, int& out) {
   return true;
 }
 
+constexpr const char* kOptionNames =
+    "--level --autoplay --headless --shots --levels --seed --data-dir --assets --settings --demo --ab --console "
+    "--verbose --help";
+
+std::string Placeholder(const std::string& option) {
+  if (option == "--shots" || option == "--data-dir" || option == "--assets") return "DIR";
+  if (option == "--settings") return "PATH";
+  if (option == "--demo") return "widgets";
+  if (option == "--ab") return "ID.KEY=V";
+  if (option == "--level") return "C-L";
+  return "N";
+}
+
 }  // namespace
 
 std::optional<DesktopOptions> DesktopOptions::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -26,7 +39,7 @@ std::optional<DesktopOptions> DesktopOptions::Parse(const std::vector<std::strin
     const std::string& a = args[i];
     auto value = [&](std::string& out) -> bool {
       if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
-        error = a + " needs a value";
+        error = a + " needs a value (" + a + " " + Placeholder(a) + ")";
         return false;
       }
       out = args[++i];
@@ -42,6 +55,7 @@ std::optional<DesktopOptions> DesktopOptions::Parse(const std::vector<std::strin
     else if (a == "--settings") { if (!value(o.settingsPath)) return std::nullopt; }
     else if (a == "--demo") { if (!value(o.demo)) return std::nullopt; }
     else if (a == "--console") o.console = true;
+    else if (a == "--verbose") o.verbose = true;
     else if (a == "--ab") {
       if (!value(v)) return std::nullopt;
       if (!ValidAbOverride(v, error)) return std::nullopt;
@@ -70,7 +84,7 @@ std::optional<DesktopOptions> DesktopOptions::Parse(const std::vector<std::strin
         return std::nullopt;
       }
     } else {
-      error = "unknown option '" + a + "'";
+      error = "unknown option '" + a + "'; the options are " + kOptionNames;
       return std::nullopt;
     }
   }
@@ -104,6 +118,7 @@ std::string DesktopOptions::Usage(const std::string& program) {
          "  --ab ID.KEY=V    A/B data of test ID: member KEY set to V (a JSON value or text)\n"
          "  --ab ID=JSON     A/B data of test ID: the whole text\n"
          "  --console        open the in-game log console\n"
+         "  --verbose        every log line on the terminal (the log file always has them)\n"
          "  --help           this text\n";
 }
 

@@ -21,6 +21,7 @@ struct DesktopOptions {
   // --ab ID.member=VALUE or --ab ID=JSON (repeatable): the host's A/B data over ab.json.
   std::vector<std::string> abOverrides;
   bool console = false;        // --console: the host's log switch is on from the start
+  bool verbose = false;        // --verbose: every log line on the terminal too
   bool help = false;
 
   // Parses argv; on a bad argument returns nullopt and sets error to one clear line.

@@ -56,7 +56,9 @@ class BaseWebConfig : public Singleton<T> {
     } else if (ParseText(text, error)) {
       return;
     }
-    log::Error("json解释错误:" + error);
+    // No remote text yet is the normal case before the first answer; a broken one is not.
+    if (text.empty()) log::Diagnostic(log::Level::Error, "json解释错误:" + error);
+    else log::Error("json解释错误:" + error);
     m_fallback = true;
     Clear();
     const std::string resource = FallbackResource();

@@ -13,10 +13,16 @@
 #include "engine/res/Resources.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
+#include "common/ui/UIMgr.h"
 #include "game/board/AutoPlayer.h"
+#include "game/board/BotDialogs.h"
+#include "game/board/CompleteDialog.h"
 #include "game/board/GameView.h"
 #include "game/board/LevelControl.h"
+#include "game/meta/UserModel.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/LevelCatalog.h"
+#include "game/shell/StopSignals.h"
 #include "runtime/Root.h"
 
 namespace tt {
@@ -47,6 +53,11 @@ struct Session {
   double resultAt = 0;
   bool shotStart = false;
   int shotsTaken = 0;
+  // Set when the run must end early: the line saying why and the exit status.
+  std::string endReason;
+  int endStatus = 0;
+  double lastAction = 0;  // game time of the bot's last tap or dialog step
+  int lastTaps = 0;
 
   std::string LevelName() const { return std::to_string(view->chapter()) + "-" + std::to_string(view->level()); }
 
@@ -69,13 +80,62 @@ struct Session {
     }
   }
 
+  // The bot waits for the start screenshot, so that it shows the settled board.
+  void HoldBotForShot() {
+    if (bot && !opt.shotsDir.empty()) bot->SetEnabled(false);
+  }
+
+  void EndRun(const std::string& why, int status, std::string level = {}) {
+    endReason = "Level " + (level.empty() ? LevelName() : level) + ": the bot cannot go on: " + why;
+    endStatus = status;
+  }
+
   void StartNext(bool sameLevel) {
+    // Without a life the game opens no level: nothing the bot can press changes that.
+    if (UserModel::Instance().LifeCount() < 1) {
+      EndRun("no lives left", kStuckStatus);
+      return;
+    }
     pendingResult = false;
     shotStart = false;
     if (bot) bot->ResetCount();
     levelStart = Time::time();
+    lastAction = levelStart;
+    lastTaps = 0;
+    HoldBotForShot();
     if (sameLevel) view->RestartLevel();
     else view->NextLevel();
+  }
+
+  // The result dialog has ended its animation (stars and star bar included).
+  bool ResultSettled() const {
+    if (Time::unscaledTime() - resultAt <= 1.2) return false;
+    UIMgr* ui = UIMgr::Current();
+    auto* d = ui ? dynamic_cast<CompleteDialog*>(ui->FindView(CompleteDialog::ViewName)) : nullptr;
+    if (!d || ui->GetState(CompleteDialog::ViewName) != EViewState::Open) return true;
+    return !d->starsAnimRunning() && !d->IsClosing();
+  }
+
+  // A level in which the bot has done nothing for a long while is blocked by something
+  // it does not know.
+  bool Stuck() {
+    if (!bot || pendingResult) return false;
+    if (bot->taps() != lastTaps || !bot->enabled()) {
+      lastTaps = bot->taps();
+      lastAction = Time::time();
+      return false;
+    }
+    if (Time::time() - lastAction < kStuckSeconds) return false;
+    std::string what, open;
+    for (const std::string& v : BotDialogs::Unknown()) what += (what.empty() ? "" : ", ") + v;
+    if (UIMgr* ui = UIMgr::Current())
+      for (const std::string& v : ui->OpenViewNames())
+        if (v != GameView::ViewName && v.find("Toast") == std::string::npos) open += (open.empty() ? "" : ", ") + v;
+    const std::string waited = std::to_string(static_cast<int>(kStuckSeconds)) + " s";
+    if (!what.empty()) EndRun("it does not know the open " + what, kStuckStatus);
+    else if (!open.empty()) EndRun("it has waited " + waited + " on " + open, kStuckStatus);
+    else EndRun("the board has taken no tap for " + waited, kStuckStatus);
+    return true;
   }
 
   // One frame's worth of supervision; false when the run should end.
@@ -83,8 +143,10 @@ struct Session {
     if (!shotStart && view->levelLoaded() && !view->inputBlocked() && Time::time() - levelStart > 1.5) {
       shotStart = true;
       Shot("level_" + LevelName() + "_start");
+      if (bot) bot->SetEnabled(true);
     }
-    if (pendingResult && Time::unscaledTime() - resultAt > 1.2) {
+    if (opt.autoplay && Stuck()) return false;
+    if (pendingResult && ResultSettled()) {
       Shot("level_" + LevelName() + (result == GameProgress::Win ? "_win" : "_lost"));
       int limit = opt.maxLevels > 0 ? opt.maxLevels : (opt.headless ? 3 : 0);
       if (limit > 0 && levelsPlayed >= limit) return false;
@@ -93,14 +155,31 @@ struct Session {
         return true;
       }
       StartNext(false);
+      if (!endReason.empty()) return false;
     }
     return true;
   }
+
+  static constexpr int kStuckStatus = 3;
+  static constexpr double kStuckSeconds = 30;
 };
+
+// The terminal shows results and real failures; --verbose shows every line. The log
+// file in the data folder always has everything.
+void SetTerminalLog(bool verbose) {
+  log::SetSinkFilter(log::StderrSink(), verbose ? log::SinkFilter{} : log::SinkFilter{log::Level::Error, false});
+}
+
+int StatusOfSignal(int signal) {
+  log::Info(std::string("stopped by ") + StopSignals::Name(signal));
+  return 128 + signal;
+}
 
 }  // namespace
 
 int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
+  StopSignals::Install();
+  SetTerminalLog(opt.verbose);
   bool headless = opt.headless || !Platform::HasDisplay();
   if (!opt.headless && headless) log::Info("no display: running headless");
   if (!opt.shotsDir.empty()) {
@@ -110,6 +189,14 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
 
   GameAppConfig cfg;
   cfg.assetsDir = opt.assetsDir.empty() ? DefaultAssetsDir(builtAssetsDir) : opt.assetsDir;
+  if (opt.chapter > 0 && std::filesystem::exists(cfg.assetsDir)) {
+    LevelCatalog levels = LevelCatalog::Scan(cfg.assetsDir);
+    if (!levels.Has(opt.chapter, opt.level)) {
+      std::fprintf(stderr, "tiletrio: --level %d-%d does not exist; %s\n", opt.chapter, opt.level,
+                   levels.Describe().c_str());
+      return 2;
+    }
+  }
   cfg.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   cfg.settingsPath = opt.settingsPath;
   cfg.seed = opt.seed ? *opt.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -147,8 +234,8 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
     if (!opt.shotsDir.empty()) renderer->SaveScreenshot(opt.shotsDir + "/demo_widgets.png");
     if (headless) return 0;
     FramePacer pacer;
-    while (Platform::PumpEvents()) e.Step(pacer.Wait());
-    return 0;
+    while (Platform::PumpEvents() && !StopSignals::Requested()) e.Step(pacer.Wait());
+    return StopSignals::Requested() ? StatusOfSignal(StopSignals::Requested()) : 0;
   } else if (!opt.demo.empty()) {
     log::Error("unknown demo '" + opt.demo + "' (known: widgets)");
     return 2;
@@ -167,6 +254,13 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
   }
   int chapter = opt.chapter > 0 ? opt.chapter : 1, level = opt.level > 0 ? opt.level : 1;
   s.levelStart = Time::time();
+  s.lastAction = s.levelStart;
+  s.HoldBotForShot();
+  if (UserModel::Instance().LifeCount() < 1) {
+    s.EndRun("no lives left", Session::kStuckStatus, std::to_string(chapter) + "-" + std::to_string(level));
+    std::fprintf(stderr, "%s\n", s.endReason.c_str());
+    return s.endStatus;
+  }
   s.view->Open(chapter, level, "Desktop");
   if (!s.view->levelLoaded()) {
     log::Error("level " + std::to_string(chapter) + "-" + std::to_string(level) + " could not be loaded");
@@ -176,8 +270,7 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
   if (headless) {
     // As fast as the machine goes, on the fixed frame step; a bot that gets stuck ends
     // the run instead of hanging it.
-    double limit = opt.autoplay ? 600.0 * std::max(1, opt.maxLevels > 0 ? opt.maxLevels : 3) : 5.0;
-    while (Time::unscaledTime() < limit) {
+    while (!StopSignals::Requested()) {
       Platform::PumpEvents();
       e.Step(Engine::kFixedStep);
       if (!s.Tick()) break;
@@ -185,8 +278,15 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
       // A later level that fails to load leaves the bot nothing to play.
       if (opt.autoplay && !s.view->levelLoaded()) break;
     }
+    if (StopSignals::Requested()) return StatusOfSignal(StopSignals::Requested());
     if (!opt.autoplay) s.Shot("level_" + s.LevelName());
     if (!opt.shotsDir.empty()) std::printf("screenshots: %s (%d)\n", opt.shotsDir.c_str(), s.shotsTaken);
+    if (!s.endReason.empty()) {
+      std::fflush(stdout);
+      log::Diagnostic(log::Level::Error, s.endReason);  // the file keeps it; the terminal gets it once, below
+      std::fprintf(stderr, "%s\n", s.endReason.c_str());
+      return s.endStatus;
+    }
     // The bot's run did what was asked only if it played every level asked for (at
     // least one when no count was asked).
     const int asked = opt.maxLevels > 0 ? opt.maxLevels : (opt.headless ? 3 : 1);
@@ -198,9 +298,14 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
     return 0;
   }
   FramePacer pacer;
-  while (Platform::PumpEvents()) {
+  while (Platform::PumpEvents() && !StopSignals::Requested()) {
     e.Step(pacer.Wait());
     if (!s.Tick()) break;
+  }
+  if (StopSignals::Requested()) return StatusOfSignal(StopSignals::Requested());
+  if (!s.endReason.empty()) {
+    std::fprintf(stderr, "%s\n", s.endReason.c_str());
+    return s.endStatus;
   }
   return 0;
 }

@@ -14,11 +14,12 @@ namespace {
 
 class EmbeddedServices : public ILocalServices {
  public:
-  bool Start(const std::string& dataDir, const std::string& assetsDir) override {
-    if (!Settings::GetBool("services.embedded", true)) return false;
+  LocalServices Start(const std::string& dataDir, const std::string& assetsDir) override {
+    if (!Settings::GetBool("services.embedded", true)) return {};
     const int port = services::StartEmbedded(static_cast<int>(Settings::GetInt("services.port", 18640)),
                                              dataDir.empty() ? "" : dataDir + "/services.db", assetsDir);
-    return port > 0;
+    if (port <= 0 || !services::Embedded()) return {true, {}};
+    return {true, services::Embedded()->BaseUrl()};
   }
   void Stop() override { services::StopEmbedded(); }
 };

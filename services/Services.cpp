@@ -182,8 +182,17 @@ int StartEmbedded(int port, const std::string& dbPath, const std::string& assets
   o.host = Settings::GetString("services.host", "127.0.0.1");
   o.port = port;
   o.dbPath = dbPath;
+  ServicesOptions fallback = o;
   s = std::make_unique<Services>(std::move(o));
-  if (!s->Start()) {
+  if (!s->Start() && port != 0) {
+    // Another program (or another copy of the game) holds the configured port: serve on
+    // a free one; the caller points its clients at whatever port this returns.
+    log::Info("services: " + s->error() + "; serving on a free port instead");
+    fallback.port = 0;
+    s = std::make_unique<Services>(std::move(fallback));
+    s->Start();
+  }
+  if (!s->running()) {
     log::Error("services: the embedded services cannot start: " + s->error());
     s.reset();
     return 0;

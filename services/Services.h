@@ -99,7 +99,8 @@ class Services {
 
 // The services of this process, started by the game on loopback (the host of
 // services.host) on `port`, with its data in dbPath ("" : in memory) and the seed tables
-// under assetsDir/Data. Returns the port served, or 0 (logged) when it cannot start. A
+// under assetsDir/Data; when `port` is taken, on a free port instead. Returns the port
+// served, or 0 (logged) when it cannot start. A
 // second call while they run returns their port. Call on the main thread; the server
 // runs on its own threads.
 int StartEmbedded(int port, const std::string& dbPath = {}, const std::string& assetsDir = {});

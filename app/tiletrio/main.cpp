@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = tt::DesktopOptions::Parse(args, error);
   if (!options) {
-    std::fprintf(stderr, "tiletrio: %s\n%s", error.c_str(), tt::DesktopOptions::Usage("tiletrio").c_str());
+    std::fprintf(stderr, "tiletrio: %s\n", error.c_str());
     return 2;
   }
   if (options->help) {

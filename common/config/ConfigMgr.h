@@ -45,6 +45,15 @@ class ConfigMgr : public Singleton<ConfigMgr> {
     return out;
   }
 
+  // Every record, writable: for the few values a run settles at start (the address of
+  // the servers it started itself).
+  template <class T>
+  std::vector<T*> EditAllConfig() {
+    std::vector<T*> out;
+    for (const auto& r : GetTable<T>().rows) out.push_back(static_cast<T*>(r.get()));
+    return out;
+  }
+
   // The text of a message key in the player's language (through the framework's host
   // interface); "" for an empty key, and "" with a log line for an unknown one.
   std::string GetMessage(std::string_view key);

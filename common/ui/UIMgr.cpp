@@ -204,6 +204,13 @@ IView* UIMgr::GetLast(EViewType type) {
   return layer ? layer->GetLast() : nullptr;
 }
 
+std::vector<std::string> UIMgr::OpenViewNames() const {
+  std::vector<std::string> out;
+  for (const auto& [name, view] : m_AllViewDict)
+    if (view && view->root() && view->root()->activeSelf()) out.push_back(name);
+  return out;
+}
+
 EViewState UIMgr::GetState(std::string_view viewClass) const {
   IView* v = FindView(viewClass);
   if (!v || !v->root()) return EViewState::None;

@@ -110,6 +110,8 @@ class UIMgr : public Component {
     return GetState(std::string_view(T::ViewName));
   }
   EViewState GetState(std::string_view viewClass) const;
+  // The class names of the views shown now, by name.
+  std::vector<std::string> OpenViewNames() const;
   // Closes (without animation), unlists and destroys the view and forgets the instance;
   // the next GetView makes a new one. No history handling.
   template <ViewClass T>

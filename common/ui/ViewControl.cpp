@@ -107,7 +107,7 @@ void ViewControl::SyncNetWorkTime(std::function<void(bool)> callback) {
       return;
     }
     const DateTime local = DateTime::FromMs(device::LocalMs(utcMs));
-    log::Error("NetWorkTime: " + local.ToString());
+    log::Diagnostic(log::Level::Error, "NetWorkTime: " + local.ToString());
     TimeMgr::Instance().SyncTime(local);
     if (callback) callback(true);
   });

@@ -8,10 +8,31 @@ namespace {
 
 // The terminal gets the head of a very long line (a dumped server answer); the file
 // sink keeps it whole.
+// Texts written for the screen may carry colour tags; a terminal shows them plain.
+std::string WithoutColourTags(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (std::size_t i = 0; i < line.size();) {
+    if (line[i] == '<') {
+      std::string_view rest = line.substr(i);
+      const bool tag = rest.rfind("<color=", 0) == 0 || rest.rfind("</color>", 0) == 0;
+      const std::size_t close = rest.find('>');
+      if (tag && close != std::string_view::npos) {
+        i += close + 1;
+        continue;
+      }
+    }
+    out += line[i++];
+  }
+  return out;
+}
+
 class StderrSinkImpl : public Sink {
  public:
   static constexpr std::size_t kMaxBytes = 400;
-  void Write(Level level, std::string_view line) override {
+  void Write(Level level, std::string_view raw) override {
+    const std::string plain = WithoutColourTags(raw);
+    std::string_view line = plain;
     if (line.size() <= kMaxBytes) {
       std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(line.size()), line.data());
       return;
@@ -23,11 +44,18 @@ class StderrSinkImpl : public Sink {
   }
 };
 
+struct Entry {
+  std::shared_ptr<Sink> sink;
+  SinkFilter filter;
+};
+
 struct LogState {
   bool enabled = true;
   Level minLevel = Level::Info;
   std::shared_ptr<Sink> stderrSink = std::make_shared<StderrSinkImpl>();
-  std::vector<std::shared_ptr<Sink>> sinks{stderrSink};
+  std::vector<Entry> sinks{{stderrSink, {}}};
+  // The terminal's filter is kept while its sink is out (tests take it out and put it back).
+  SinkFilter stderrFilter;
 };
 
 LogState& St() {
@@ -46,13 +74,21 @@ const char* LevelName(Level l) {
   return "?";
 }
 
-void Write(Level level, std::string_view msg) {
+namespace {
+void Dispatch(Level level, std::string_view msg, bool diagnostic) {
   LogState& s = St();
   if (!s.enabled || level < s.minLevel) return;
   // Copy: a sink may remove itself while writing.
   auto sinks = s.sinks;
-  for (auto& sink : sinks) sink->Write(level, msg);
+  for (auto& e : sinks) {
+    if (level < e.filter.minLevel || (diagnostic && !e.filter.diagnostics)) continue;
+    e.sink->Write(level, msg);
+  }
 }
+}  // namespace
+
+void Write(Level level, std::string_view msg) { Dispatch(level, msg, false); }
+void Diagnostic(Level level, std::string_view msg) { Dispatch(level, msg, true); }
 
 void Info(std::string_view msg) { Write(Level::Info, msg); }
 void Warning(std::string_view msg) { Write(Level::Warning, msg); }
@@ -62,12 +98,29 @@ bool Enabled() { return St().enabled; }
 void SetMinLevel(Level l) { St().minLevel = l; }
 
 void AddSink(std::shared_ptr<Sink> sink) {
-  if (sink) St().sinks.push_back(std::move(sink));
+  if (!sink) return;
+  LogState& s = St();
+  SinkFilter f = sink == s.stderrSink ? s.stderrFilter : SinkFilter{};
+  s.sinks.push_back({std::move(sink), f});
 }
 
 void RemoveSink(const std::shared_ptr<Sink>& sink) {
   auto& v = St().sinks;
-  v.erase(std::remove(v.begin(), v.end(), sink), v.end());
+  v.erase(std::remove_if(v.begin(), v.end(), [&](const Entry& e) { return e.sink == sink; }), v.end());
+}
+
+void SetSinkFilter(const std::shared_ptr<Sink>& sink, SinkFilter filter) {
+  LogState& s = St();
+  if (sink == s.stderrSink) s.stderrFilter = filter;
+  for (auto& e : s.sinks)
+    if (e.sink == sink) e.filter = filter;
+}
+
+SinkFilter GetSinkFilter(const std::shared_ptr<Sink>& sink) {
+  LogState& s = St();
+  for (auto& e : s.sinks)
+    if (e.sink == sink) return e.filter;
+  return sink == s.stderrSink ? s.stderrFilter : SinkFilter{};
 }
 
 std::shared_ptr<Sink> StderrSink() { return St().stderrSink; }

@@ -21,6 +21,18 @@ void Info(std::string_view msg);
 void Warning(std::string_view msg);
 void Error(std::string_view msg);
 void Write(Level level, std::string_view msg);
+// A line that records what the code saw, at the level its text has always had (some at
+// error level), but that asks nobody to act: the file keeps it, a terminal may skip it.
+void Diagnostic(Level level, std::string_view msg);
+
+// What one sink is given: lines from minLevel up, and diagnostics only when asked for.
+struct SinkFilter {
+  Level minLevel = Level::Info;
+  bool diagnostics = true;
+};
+// Sets the filter of a sink already added (every sink starts with the default filter).
+void SetSinkFilter(const std::shared_ptr<Sink>& sink, SinkFilter filter);
+SinkFilter GetSinkFilter(const std::shared_ptr<Sink>& sink);
 
 // Logging as a whole can be switched off (the host may ask for it).
 void SetEnabled(bool on);

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
+#include "game/board/BotDialogs.h"
 #include "game/board/GameControl.h"
 #include "game/board/GuideView.h"
 #include "game/board/LevelControl.h"
@@ -69,6 +70,7 @@ Vec2 AutoPlayer::TapPoint(const Tile* t) {
 void AutoPlayer::Update() {
   wait_ -= Time::unscaledDeltaTime();
   if (wait_ > 0) return;
+  if (BotDialogs::Act(tap)) return void(wait_ = interval);
   // A tutorial step waits for its own target, as a player would follow the pointer.
   if (GuideView* guide = GuideView::OpenGuide()) {
     GameObject* target = guide->pointTarget();

@@ -21,6 +21,7 @@
 #include "common/ui/UIMgr.h"
 #include "game/board/GameView.h"
 #include "game/shell/HostBridge.h"
+#include "network/ServerAddresses.h"
 #include "network/TimeHttpClient.h"
 #include "network/WebConfigControl.h"
 
@@ -50,8 +51,8 @@ GameView* GameApp::gameView() const { return GameView::Instance(); }
 bool GameApp::Boot() {
   if (config_.seed) Random::Seed(*config_.seed);
 
-  bool settingsOk = config_.settingsPath.empty() ? Settings::LoadDefault() : Settings::Load(config_.settingsPath);
-  if (!settingsOk) log::Warning("GameApp: no settings file; using the built-in development settings");
+  // Without its settings the game has no keys and no servers: the reason is logged.
+  if (!(config_.settingsPath.empty() ? Settings::LoadDefault() : Settings::Load(config_.settingsPath))) return false;
 
   std::shared_ptr<store::KeyValueStore> st = config_.store;
   if (!st) {
@@ -66,6 +67,7 @@ bool GameApp::Boot() {
       if (file->ok()) {
         log::AddSink(file);
         logFile_ = file;
+        log::Info("GameApp: settings read from " + Settings::Origin());
       }
     }
   }
@@ -94,8 +96,15 @@ bool GameApp::Boot() {
   if (!HostBridge::Install(config_.host)) return false;
 
   // The local servers stand in for the remote ones unless the settings point elsewhere.
-  if (config_.startServices && config_.services)
-    servicesStarted_ = config_.services->Start(config_.dataDir, config_.assetsDir);
+  if (config_.startServices && config_.services) {
+    LocalServices started = config_.services->Start(config_.dataDir, config_.assetsDir);
+    if (started.embedded) {
+      servicesStarted_ = !started.baseUrl.empty();
+      // The clients talk to the servers this run started, wherever they ended up, or to none.
+      if (!servicesStarted_) return false;
+      ServerAddresses::PointAllAt(started.baseUrl);
+    }
+  }
   if (config_.startServices) {
     // What the loading screen does before the title: the server's time and the
     // remote gameplay tables (packaged copies stand in until they arrive).

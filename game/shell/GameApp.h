@@ -22,11 +22,16 @@ class GameView;
 
 // The local servers the composition root embeds: started once the settings are read and
 // before the first request, stopped at shutdown.
+// What Start did: not embedded (the settings point at other servers), or embedded and
+// serving at baseUrl (empty when they could not start).
+struct LocalServices {
+  bool embedded = false;
+  std::string baseUrl;
+};
 class ILocalServices {
  public:
   virtual ~ILocalServices() = default;
-  // False when nothing was started (the settings point elsewhere, or the port is taken).
-  virtual bool Start(const std::string& dataDir, const std::string& assetsDir) = 0;
+  virtual LocalServices Start(const std::string& dataDir, const std::string& assetsDir) = 0;
   virtual void Stop() = 0;
 };
 class IRenderer;

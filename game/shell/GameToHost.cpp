@@ -276,7 +276,7 @@ std::string GameToHost::GetDevicesInfo() {
   if (s.devicesInfo.empty()) {
     std::string info = CallText("GetDevicesInfoBridge");
     State().devicesInfo = info;
-    log::Error("m_devicesInfo:" + info);
+    log::Diagnostic(log::Level::Error, "m_devicesInfo:" + info);
   }
   return State().devicesInfo;
 }

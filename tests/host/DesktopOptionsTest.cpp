@@ -30,14 +30,17 @@ TEST(DesktopOptions, RefusesBadArgumentsWithOneClearLine) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--bogus"},
+       "unknown option '--bogus'; the options are --level --autoplay --headless --shots --levels --seed --data-dir "
+       "--assets --settings --demo --ab --console --verbose --help"},
       {{"--level", "3"}, "--level takes CHAPTER-LEVEL, like 1-3, not '3'"},
       {{"--level", "0-2"}, "--level takes CHAPTER-LEVEL, like 1-3, not '0-2'"},
       {{"--level", "a-b"}, "--level takes CHAPTER-LEVEL, like 1-3, not 'a-b'"},
       {{"--seed", "-4"}, "--seed takes a whole number, not '-4'"},
       {{"--seed", "12x"}, "--seed takes a whole number, not '12x'"},
-      {{"--shots"}, "--shots needs a value"},
-      {{"--shots", "--headless"}, "--shots needs a value"},
+      {{"--shots"}, "--shots needs a value (--shots DIR)"},
+      {{"--shots", "--headless"}, "--shots needs a value (--shots DIR)"},
+      {{"--settings"}, "--settings needs a value (--settings PATH)"},
       {{"--levels", "0"}, "--levels takes a positive whole number, not '0'"},
       {{"--ab", "842"}, "--ab takes ID.MEMBER=VALUE or ID=JSON, like 842.switch_norm=1, not '842'"},
       {{"--ab", "abc.x=1"}, "--ab takes ID.MEMBER=VALUE or ID=JSON, like 842.switch_norm=1, not 'abc.x=1'"},

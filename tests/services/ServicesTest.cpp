@@ -119,10 +119,13 @@ TEST_F(ServicesTest, TheEmbeddedInstanceStartsOnceAndStops) {
   EXPECT_EQ(services::Embedded(), nullptr);
   services::StopEmbedded();
 
-  // A busy port is a logged failure, not a crash.
+  // A busy port (another copy of the game, or anything else): a free one instead.
   ASSERT_TRUE(StartServices());
-  EXPECT_EQ(services::StartEmbedded(services_->port()), 0);
-  EXPECT_TRUE(capture_->sink().Contains("the embedded services cannot start"));
+  const int elsewhere = services::StartEmbedded(services_->port());
+  EXPECT_GT(elsewhere, 0);
+  EXPECT_NE(elsewhere, services_->port());
+  EXPECT_TRUE(capture_->sink().Contains("serving on a free port instead"));
+  services::StopEmbedded();
 }
 
 TEST(ServicesCommandLineTest, ArgumentsAndTheirFaults) {

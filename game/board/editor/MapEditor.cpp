@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/config/ConfigMgr.h"
+#include "common/host/SystemLanguage.h"
 #include "common/ui/UIMgr.h"
 #include "engine/json/File.h"
 #include "engine/res/Resources.h"
@@ -59,6 +61,7 @@ void MapEditor::Init() {
   saveTypeInputField = Find<InputField>("Panel/Controls/Save/kinds");
   saveMaxLevelTimeInputField = Find<InputField>("Panel/Controls/Save/time");
   tilesNum = Find<ui::Text>("Panel/Top/tilesNum");
+  SetLabels();
   _statusText = Find<ui::Text>("Panel/Controls/status");
   _board = Find("Panel/Board");
   _grid = Find("Panel/Board/Grid");
@@ -100,8 +103,42 @@ void MapEditor::OnDispose() {
   _board = _grid = nullptr;
 }
 
+std::string MapEditor::shownStatus() const { return _statusText ? _statusText->text() : std::string(); }
+
+std::string MapEditor::Text(std::string_view key) {
+  const MessageMapping& m = ConfigMgr::Instance().Messages();
+  auto it = m.find(std::string(key));
+  if (it == m.end()) {
+    log::Error("MapEditor: no message " + std::string(key));
+    return {};
+  }
+  return it->second.GetText(CurrentSystemLanguage());
+}
+
+void MapEditor::SetLabels() {
+  static const std::pair<const char*, const char*> kLabels[] = {
+      {"Panel/Top/Title", "editor_title"},
+      {"Panel/Controls/Caption", "editor_layers_hint"},
+      {"Panel/Controls/Load/label", "editor_load"},
+      {"Panel/Controls/Load/chapter/Caption", "editor_chapter"},
+      {"Panel/Controls/Load/level/Caption", "editor_level"},
+      {"Panel/Controls/Load/btn_load/Text", "editor_load"},
+      {"Panel/Controls/Load/btn_new/Text", "editor_new"},
+      {"Panel/Controls/Save/label", "editor_save"},
+      {"Panel/Controls/Save/chapter/Caption", "editor_chapter"},
+      {"Panel/Controls/Save/level/Caption", "editor_level"},
+      {"Panel/Controls/Save/kinds/Caption", "editor_kinds"},
+      {"Panel/Controls/Save/time/Caption", "editor_time"},
+      {"Panel/Controls/Save/btn_save/Text", "editor_save"},
+  };
+  for (const auto& [path, key] : kLabels)
+    if (auto* t = Find<ui::Text>(path)) t->SetText(Text(key));
+  for (int i = 1; i <= LayersLength; ++i)
+    if (auto* t = Find<ui::Text>(kLayerRow + std::to_string(i) + "/size/Placeholder")) t->SetText(Text("editor_size"));
+}
+
 void MapEditor::InitMap() {
-  if (tilesNum) tilesNum->SetText(text::Format("总个数:{0}", ActivityTilesCount()));
+  if (tilesNum) tilesNum->SetText(text::Format(Text("editor_tiles_count"), ActivityTilesCount()));
 }
 
 int MapEditor::ActivityTilesCount() const { return static_cast<int>(tiles.size() - hideTiles.size()); }
@@ -211,7 +248,7 @@ void MapEditor::FreshMap() {
   CreatMap(true);
   FitBoard();
   InitMap();
-  Report(log::Level::Info, "新建关卡");
+  Report(log::Level::Info, "新建关卡", Text("editor_new_level"));
 }
 
 void MapEditor::NewMap() {
@@ -229,12 +266,12 @@ std::string MapEditor::GetLevelPath(int chapter, int level) const {
   return rules::LevelFilePath(_levelsDir, chapter, level);
 }
 
-void MapEditor::Report(log::Level level, const std::string& message) {
+void MapEditor::Report(log::Level level, const std::string& message, const std::string& shown) {
   log::Write(level, message);
   _status = message;
   if (_statusText) {
     _statusText->color = level == log::Level::Error ? kErrorColor : Color::Hex(0x5A3A1E);
-    _statusText->SetText(message);
+    _statusText->SetText(shown.empty() ? message : shown);
   }
 }
 
@@ -264,6 +301,10 @@ void MapEditor::LoadLevel() {
   }
   if (!textValue) {
     NewMap();
+    // The fresh map says so on screen; the terminal says why.
+    log::Warning("level " + std::to_string(*chapter) + "-" + std::to_string(*level) + " not found (neither " + path +
+                 " nor the packaged levels): a fresh map");
+    if (_statusText) _statusText->SetText(text::Format(Text("editor_not_found"), *chapter, *level));
     return;
   }
   rules::LoadResult parsed = rules::ParseLevel(*textValue);
@@ -305,8 +346,10 @@ void MapEditor::LoadLevel() {
   if (saveTypeInputField) saveTypeInputField->SetText(std::to_string(asset.KindCount()));
   if (saveMaxLevelTimeInputField) saveMaxLevelTimeInputField->SetText(std::to_string(asset.MaxLevelTime));
   InitMap();
-  Report(log::Level::Info, text::Format("加载第<color=\"#f00\">{0}</color>章第<color=\"#f00\">{1}</color>关,该关卡有{2}种方块",
-                                        *chapter, *level, asset.KindCount()));
+  Report(log::Level::Info,
+         text::Format("加载第<color=\"#f00\">{0}</color>章第<color=\"#f00\">{1}</color>关,该关卡有{2}种方块", *chapter,
+                      *level, asset.KindCount()),
+         text::Format(Text("editor_loaded"), *chapter, *level, asset.KindCount()));
   if (!parsed.problems.empty())
     log::Warning(source + ": " + ProblemLines(parsed.problems) + " (fix before saving)");
 }
@@ -314,18 +357,19 @@ void MapEditor::LoadLevel() {
 bool MapEditor::SaveLevel() {
   int n = ActivityTilesCount();
   if (n == 0 || n % 3 != 0) {
-    Report(log::Level::Error, "总方块数量错误，请控制在3的倍数个");
+    Report(log::Level::Error, "总方块数量错误，请控制在3的倍数个", Text("editor_count_error"));
     return false;
   }
   std::optional<int> level = ReadNumber(saveLevelInputField);
   std::optional<int> chapter = ReadNumber(saveChapterInputField);
   if (!level || !chapter || *level < 1 || *chapter < 1) {
-    Report(log::Level::Error, "请输入正确章节或关卡");
+    Report(log::Level::Error, "请输入正确章节或关卡", Text("editor_bad_level"));
     return false;
   }
   std::optional<int> kinds = ReadNumber(saveTypeInputField);
   if (!kinds || *kinds < 1) {
-    Report(log::Level::Error, "请输入正确的种类数量: " + FieldText(saveTypeInputField));
+    Report(log::Level::Error, "请输入正确的种类数量: " + FieldText(saveTypeInputField),
+           Text("editor_bad_kinds") + FieldText(saveTypeInputField));
     return false;
   }
   if (*kinds > n / 3) {
@@ -336,7 +380,8 @@ bool MapEditor::SaveLevel() {
   }
   std::optional<int> maxTime = ReadNumber(saveMaxLevelTimeInputField);
   if (!maxTime || *maxTime < 0) {
-    Report(log::Level::Error, "请输入正确的最大游戏时间: " + FieldText(saveMaxLevelTimeInputField));
+    Report(log::Level::Error, "请输入正确的最大游戏时间: " + FieldText(saveMaxLevelTimeInputField),
+           Text("editor_bad_time") + FieldText(saveMaxLevelTimeInputField));
     return false;
   }
 
@@ -367,7 +412,8 @@ bool MapEditor::SaveLevel() {
   Report(log::Level::Info,
          text::Format(*created ? "新增第<color=\"#f00\">{0}</color>章第<color=\"#f00\">{1}</color>关成功！该关卡有{2}种方块"
                                : "保存到第<color=\"#f00\">{0}</color>章第<color=\"#f00\">{1}</color>关成功！该关卡有{2}种方块",
-                      *chapter, *level, *kinds));
+                      *chapter, *level, *kinds),
+         text::Format(Text(*created ? "editor_added" : "editor_saved"), *chapter, *level, *kinds));
   return true;
 }
 

@@ -103,6 +103,8 @@ class MapEditor : public FullView {
   EditorTile* FindTile(int layer, rules::GridPos p) const;
   // The last message shown on the status line (also logged).
   const std::string& status() const { return _status; }
+  // The status line as the screen shows it (in the device's language).
+  std::string shownStatus() const;
 
   void Init() override;
   void OnDispose() override;
@@ -111,7 +113,11 @@ class MapEditor : public FullView {
   void ShowLayer(int index, bool shown);
   void ClearMap();
   void FreshMap();
-  void Report(log::Level level, const std::string& message);
+  // Logs `message` (and keeps it as status()); the screen shows `shown` when given.
+  void Report(log::Level level, const std::string& message, const std::string& shown = {});
+  // A text of the message table in the device's language.
+  static std::string Text(std::string_view key);
+  void SetLabels();
   static std::optional<int> ReadNumber(const InputField* field);
   static std::string FieldText(const InputField* field);
 

@@ -48,6 +48,42 @@ TEST_F(LogState, SwitchOffDropsEverythingUntilSwitchedOn) {
   EXPECT_EQ(cap->entries[0].text, "shown");
 }
 
+// Each sink takes its own share: a terminal that wants failures only, a file that wants
+// everything, diagnostics (lines that ask nobody to act) included or not.
+TEST_F(LogState, EachSinkHasItsOwnLevelAndDiagnosticsSwitch) {
+  auto terminal = std::make_shared<CaptureSink>();
+  auto file = std::make_shared<CaptureSink>();
+  AddSink(terminal);
+  AddSink(file);
+  SetSinkFilter(terminal, {Level::Error, false});
+  EXPECT_EQ(GetSinkFilter(terminal).minLevel, Level::Error);
+  Info("services: serving");
+  Warning("slow frame");
+  Error("the game screen could not be built");
+  Diagnostic(Level::Error, "m_devicesInfo:{}");
+  Diagnostic(Level::Info, "LevelConfig: ");
+  RemoveSink(terminal);
+  RemoveSink(file);
+
+  ASSERT_EQ(terminal->entries.size(), 1u);
+  EXPECT_EQ(terminal->entries[0].text, "the game screen could not be built");
+  ASSERT_EQ(file->entries.size(), 5u);
+  EXPECT_EQ(file->entries[3].level, Level::Error);  // a diagnostic keeps its level
+  EXPECT_EQ(file->entries[3].text, "m_devicesInfo:{}");
+}
+
+// The terminal's filter survives tests taking its sink out and putting it back.
+TEST_F(LogState, TheTerminalKeepsItsFilterWhenReAdded) {
+  auto terminal = StderrSink();
+  const SinkFilter before = GetSinkFilter(terminal);
+  SetSinkFilter(terminal, {Level::Warning, false});
+  RemoveSink(terminal);
+  AddSink(terminal);
+  EXPECT_EQ(GetSinkFilter(terminal).minLevel, Level::Warning);
+  EXPECT_FALSE(GetSinkFilter(terminal).diagnostics);
+  SetSinkFilter(terminal, before);
+}
+
 TEST_F(LogState, MinLevelFilters) {
   ScopedCapture cap;
   SetMinLevel(Level::Warning);
@@ -133,6 +169,20 @@ namespace {
 
 // The terminal shows the head of a very long line, cut on a whole character; short
 // lines pass untouched.
+// Texts made for the screen reach the terminal without their colour tags; other angle
+// brackets stay.
+TEST(StderrSink, ShowsColourTaggedLinesAsPlainText) {
+  auto capture = std::make_shared<CaptureSink>();
+  AddSink(capture);
+  ::testing::internal::CaptureStderr();
+  Info("加载第<color=\"#f00\">2</color>章第<color=#f00>3</color>关 <b> a<b");
+  std::string out = ::testing::internal::GetCapturedStderr();
+  RemoveSink(capture);
+  EXPECT_NE(out.find("[info] 加载第2章第3关 <b> a<b\n"), std::string::npos) << out;
+  ASSERT_EQ(capture->entries.size(), 1u);
+  EXPECT_NE(capture->entries[0].text.find("<color="), std::string::npos) << "other sinks keep the text as written";
+}
+
 TEST(StderrSink, CutsVeryLongLinesOnACharacterBoundary) {
   std::string longLine(398, 'a');
   longLine += "\xE7\xA9\xBA";  // one three-byte character straddling the cut

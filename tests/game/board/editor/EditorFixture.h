@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/json/File.h"
 #include "engine/log/Log.h"
@@ -34,7 +35,12 @@ using rules::GridPos;
 
 class EditorTest : public ::testing::Test {
  protected:
+  // The Chinese column holds the editor's original texts; tests read them unless they
+  // choose another language.
+  virtual std::string Language() const { return "zh-Hans"; }
+
   void SetUp() override {
+    device::SetLanguageOverride(Language());
     log::RemoveSink(log::StderrSink());
     capture_ = std::make_unique<log::ScopedCapture>();
     dir_ = FreshTestDir("editor");
@@ -49,6 +55,7 @@ class EditorTest : public ::testing::Test {
 
   void TearDown() override {
     app_.reset();
+    device::SetLanguageOverride(std::nullopt);
     capture_.reset();
     log::AddSink(log::StderrSink());
     std::error_code ec;
@@ -114,6 +121,7 @@ class EditorTest : public ::testing::Test {
   }
 
   std::string CountText() { return ed().tilesNum->text(); }
+  std::string StatusText() { return ed().shownStatus(); }
 
   std::string LevelFile(int chapter, int level) const {
     return rules::LevelFilePath((dir_ / "Levels").string(), chapter, level);

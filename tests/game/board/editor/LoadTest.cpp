@@ -106,6 +106,9 @@ TEST_F(EditorTest, MissingLevelOrEmptyFieldsGiveAFreshMap) {
   Log().Clear();
   ed().LoadLevel(8, 99);
   EXPECT_TRUE(LoggedAt(log::Level::Info, "新建关卡"));
+  // The log line stays; the terminal and the screen say the level was not there.
+  EXPECT_TRUE(Log().Contains("level 8-99 not found"));
+  EXPECT_EQ(StatusText(), "未找到第8章第99关，已新建关卡");
   EXPECT_EQ(ed().ActivityTilesCount(), 85);
   EXPECT_TRUE(ed().hideTiles.empty());
 
@@ -159,6 +162,35 @@ TEST_F(EditorTest, AFaultyLayoutLoadsWithAWarningAndIsCheckedOnSave) {
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.asset.Count, 3);
   EXPECT_EQ(r.asset.Types, std::vector<int>{3});
+}
+
+}  // namespace
+}  // namespace tt::testing
+
+namespace tt::testing {
+namespace {
+
+// On an English system the screen is English; the log keeps the editor's own lines.
+class EnglishEditorTest : public EditorTest {
+ protected:
+  std::string Language() const override { return "en"; }
+};
+
+TEST_F(EnglishEditorTest, LabelsAndStatusComeFromTheMessageTable) {
+  Build({"5"});
+  EXPECT_EQ(CountText(), "Tiles: 25");
+  auto* title = ed().root()->Find("Panel/Top/Title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->GetComponent<ui::Text>()->text(), "Level editor");
+  auto* save = ed().root()->Find("Panel/Controls/Save/btn_save/Text");
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->GetComponent<ui::Text>()->text(), "Save");
+
+  ed().LoadLevel(8, 99);
+  EXPECT_TRUE(LoggedAt(log::Level::Info, "新建关卡"));
+  EXPECT_EQ(StatusText(), "Level 8-99 not found: a new level");
+  ed().LoadLevel(1, 1);
+  EXPECT_EQ(StatusText().rfind("Loaded chapter <color=\"#f00\">1</color> level", 0), 0u) << StatusText();
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#include "game/board/BotDialogs.h"
+
+#include <algorithm>
+
+#include "common/ui/UIMgr.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+
+namespace tt {
+const std::vector<BotDialogs::Known>& BotDialogs::Table() {
+  static const std::vector<Known> table{
+      {"NetworkErrorDialog", "Panel/btn_retry", "retry the failed request"},
+      {"WaitingView", nullptr, "a request is running"},
+      {"FreezeTimeDialog", "Panel/title/btn_close", "decline the freeze offer"},
+      {"PauseDialog", "Panel/btn_continue", "go on playing"},
+      {"CompleteDialog", nullptr, "the run takes the next level"},
+  };
+  return table;
+}
+
+bool BotDialogs::Act(const std::function<void(Vec2)>& tap) {
+  UIMgr* ui = UIMgr::Current();
+  if (!ui) return false;
+  for (const Known& k : Table()) {
+    if (ui->GetState(k.view) != EViewState::Open) continue;
+    if (!k.button) return true;
+    IView* v = ui->FindView(k.view);
+    GameObject* button = v && v->root() ? v->root()->Find(k.button) : nullptr;
+    if (button && button->activeInHierarchy() && tap) tap(button->transform().worldRect().center());
+    return true;
+  }
+  return false;
+}
+
+std::vector<std::string> BotDialogs::Unknown() {
+  std::vector<std::string> out;
+  UIMgr* ui = UIMgr::Current();
+  if (!ui) return out;
+  for (const std::string& name : ui->OpenViewNames()) {
+    const bool known = std::any_of(Table().begin(), Table().end(), [&](const Known& k) { return name == k.view; });
+    IView* v = ui->FindView(name);
+    if (known || !v) continue;
+    const EViewType t = v->ViewType();
+    if (t == EViewType::SubDialog || t == EViewType::Dialog || t == EViewType::Other || t == EViewType::Middle)
+      out.push_back(name);
+  }
+  return out;
+}
+
+}  // namespace tt
