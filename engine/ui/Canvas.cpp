@@ -3,8 +3,20 @@
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UIRenderPass.h"
 
 namespace tt::ui {
+
+void Canvas::Awake() { Engine::Get().Module<UIModule>(); }
+
+UIModule::UIModule() : raycaster_(std::make_unique<UIRaycaster>()) {
+  Engine::Get().Module<InputModule>().SetRaycaster(raycaster_.get());
+}
+
+UIModule::~UIModule() {
+  if (Engine* e = Engine::Current())
+    if (InputModule* in = e->FindModule<InputModule>(); in && in->raycaster() == raycaster_.get()) in->SetRaycaster(nullptr);
+}
 
 Canvas* Canvas::rootCanvas() const {
   Canvas* found = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Canvases, canvas groups and rectangle masks: the containers that decide in which order
 // widgets draw and receive taps, how transparent they are and where they are clipped.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/input/Input.h"
 
 namespace tt {
 class Scene;
@@ -22,6 +24,9 @@ class Canvas : public Component {
  public:
   int sortingOrder = 0;
   bool overrideSorting = false;
+
+  // Brings up the UI module, which gives input its raycaster.
+  void Awake() override;
 
   // The outermost enabled canvas above (or on) this object.
   Canvas* rootCanvas() const;
@@ -69,14 +74,20 @@ class UIRoot {
   static void ResetSafeArea();
 };
 
-// Per-engine UI state (scale factor, safe area); lives and dies with the engine.
+// Per-engine UI state (scale factor, safe area, input's raycaster); lives and dies with
+// the engine.
 class UIModule : public EngineModule {
  public:
+  UIModule();
+  ~UIModule() override;
   float scaleFactor = 0;
   bool hasSafeArea = false;
   Rect safeArea;
   const void* passOwner = nullptr;  // the render module the UI pass is installed on
   int passId = 0;
+
+ private:
+  std::unique_ptr<IRaycaster> raycaster_;
 };
 
 }  // namespace tt::ui
