@@ -57,6 +57,7 @@ GameView* GameApp::gameView() const { return GameView::Instance(); }
 
 bool GameApp::Boot() {
   if (config_.seed) Random::Seed(*config_.seed);
+  ui::UIRoot::SetReferenceResolution(config_.referenceResolution);
 
   bool settingsOk = config_.settingsPath.empty() ? Settings::LoadDefault() : Settings::Load(config_.settingsPath);
   if (!settingsOk) log::Warning("GameApp: no settings file; using the built-in development settings");

@@ -36,6 +36,8 @@ struct GameAppConfig {
   std::shared_ptr<host::IHostHandler> host;
   // Start the local servers on loopback (tests leave them off and start their own).
   bool startServices = true;
+  // The canvas the layouts are drawn for: the game's portrait reference.
+  Vec2 referenceResolution{1080, 1920};
 };
 
 class GameApp {
