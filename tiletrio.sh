@@ -9,7 +9,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libsqlite3-dev
-  libcairo2-dev libfreetype-dev
+  libcairo2-dev libfreetype-dev libicu-dev
   fonts-dejavu-core fonts-noto-cjk fonts-thai-tlwg fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -86,7 +86,7 @@ void BaseView::AdjustSafeArea() {
   if (scale <= 0) scale = 1;
   // The safe area and the screen in output pixels, back to canvas units.
   Rect safe = ui::UIRoot::safeArea();
-  Vec2 screen = ui::UIRoot::kReferenceResolution * scale;
+  Vec2 screen = ui::UIRoot::referenceResolution() * scale;
   Vec2 safeMin = Vec2{safe.x, safe.y} * scale;
   Vec2 safeMax = Vec2{safe.x + safe.w, safe.y + safe.h} * scale;
   Vec2 offsetMin = safeMin * (1.f / scale);

@@ -57,8 +57,8 @@ UIMgr* UIMgr::Instance() {
   GameObject* root = GameObject::CreateIn(e->scenes().persistentScene(), "UIRoot");
   RectTransform& t = root->transform();
   t.anchorMin = t.anchorMax = {0, 0};
-  t.sizeDelta = ui::UIRoot::kReferenceResolution;
-  t.anchoredPosition = ui::UIRoot::kReferenceResolution * 0.5f;
+  t.sizeDelta = ui::UIRoot::referenceResolution();
+  t.anchoredPosition = ui::UIRoot::referenceResolution() * 0.5f;
   return root->AddComponent<UIMgr>();
 }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/UIRenderPass.h"
 
 namespace tt {
 namespace {
@@ -70,19 +68,7 @@ void InputModule::ProcessQueue() {
 
 std::vector<RaycastResult> InputModule::RaycastAll(Vec2 p) const {
   std::vector<RaycastResult> out;
-  std::vector<ui::CanvasBatch> batches = ui::CollectCanvasBatches();
-  for (auto b = batches.rbegin(); b != batches.rend(); ++b)
-    for (auto it = b->items.rbegin(); it != b->items.rend(); ++it) {
-      ui::Graphic* g = it->graphic;
-      if (!g->raycastTarget || !it->blocksRaycasts) continue;
-      if (it->hasClip && !it->clip.Contains(p)) continue;
-      const RectTransform& t = g->gameObject()->transform();
-      Rect r = t.rect();
-      if (r.w <= 0 || r.h <= 0) continue;
-      if (!r.Contains(t.InverseTransformPoint(p))) continue;
-      if (!g->IsRaycastLocationValid(p)) continue;
-      out.push_back({g->gameObject(), g, b->sortingOrder});
-    }
+  if (raycaster_) raycaster_->RaycastAll(p, out);
   return out;
 }
 

@@ -8,7 +8,8 @@
 // from the press starts a drag on the first IDragHandler above the hit (the pressed
 // widget then hears its up at once and does not click). A hit on a target with no
 // handler above it is swallowed. When nothing of the UI is under a down, the world tap
-// handler gets it and the rest of that press.
+// handler gets it and the rest of that press. What lies under a point is the
+// registered raycaster's answer (the UI module registers one): input knows no widget.
 #include <functional>
 #include <vector>
 
@@ -19,16 +20,22 @@
 
 namespace tt {
 
-namespace ui {
-class Graphic;
-}
+class Component;
 
 enum class PointerPhase { Down, Move, Up };
 
 struct RaycastResult {
   GameObject* gameObject = nullptr;
-  ui::Graphic* graphic = nullptr;
+  Component* graphic = nullptr;  // the component that took the ray
   int sortingOrder = 0;
+};
+
+// Finds the raycast targets under a point.
+class IRaycaster {
+ public:
+  virtual ~IRaycaster() = default;
+  // Appends every target under the point, topmost first.
+  virtual void RaycastAll(Vec2 canvasPos, std::vector<RaycastResult>& out) const = 0;
 };
 
 class InputModule : public EngineModule {
@@ -44,8 +51,11 @@ class InputModule : public EngineModule {
   // Canvas units a press may move and still click.
   float dragThreshold = 10;
 
-  // Every raycast target under the point, topmost first.
+  // Every raycast target under the point, topmost first (none without a raycaster).
   std::vector<RaycastResult> RaycastAll(Vec2 canvasPos) const;
+  // Not owned; null removes it.
+  void SetRaycaster(const IRaycaster* r) { raycaster_ = r; }
+  const IRaycaster* raycaster() const { return raycaster_; }
   // Taps that no UI target takes (world scenes); return whether it was used.
   using WorldTapHandler = std::function<bool(Vec2 canvasPos, PointerPhase phase)>;
   void SetWorldTapHandler(WorldTapHandler h) { worldTap_ = std::move(h); }
@@ -85,6 +95,7 @@ class InputModule : public EngineModule {
   bool backQueued_ = false;
   bool backThisFrame_ = false;
   WorldTapHandler worldTap_;
+  const IRaycaster* raycaster_ = nullptr;
 };
 
 }  // namespace tt

@@ -1,5 +1,7 @@
 #pragma once
-// Tweens and sequences, advanced once per frame in the Tweens phase.
+// Tweens and sequences, advanced once per frame in the Tweens phase. The code: Ease.cpp
+// (curves), Tween.cpp (the core), Sequence.cpp, ValueTweens.cpp (value tweens and the
+// factories) and TweenManager.cpp.
 //
 //   tweens::AnchorPos(rt, {0, 120}, 0.3f)->SetEase(Ease::OutBack).OnComplete([] { ... });
 //   auto seq = tweens::Sequence();
@@ -34,31 +36,11 @@
 #include "engine/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/tween/Ease.h"
 
 namespace tt {
 
 class RectTransform;
-
-enum class Ease {
-  Linear,
-  InSine, OutSine, InOutSine,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InQuart, OutQuart, InOutQuart,
-  InQuint, OutQuint, InOutQuint,
-  InExpo, OutExpo, InOutExpo,
-  InCirc, OutCirc, InOutCirc,
-  InElastic, OutElastic, InOutElastic,
-  InBack, OutBack, InOutBack,
-  InBounce, OutBounce, InOutBounce,
-};
-inline constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;
-
-// "OutQuad" -> Ease::OutQuad (case-insensitive); unknown names give nullopt.
-std::optional<Ease> EaseFromName(std::string_view name);
-const char* EaseName(Ease e);
-// Eased progress for t in [0, 1]; exactly 0 at t <= 0 and exactly 1 at t >= 1.
-float Evaluate(Ease e, float t);
 
 enum class LoopType {
   Restart,      // every loop starts again from the start value
@@ -67,9 +49,11 @@ enum class LoopType {
 };
 
 class Tween;
+class TweenSequence;
 using TweenPtr = std::shared_ptr<Tween>;
+using SequencePtr = std::shared_ptr<TweenSequence>;
 
-// A tween or a sequence. Factories in tt::tweens create them running.
+// A tween or a sequence (TweenSequence). Factories in tt::tweens create them running.
 class Tween : public std::enable_shared_from_this<Tween> {
  public:
   virtual ~Tween();
@@ -95,19 +79,19 @@ class Tween : public std::enable_shared_from_this<Tween> {
 
   // Sequence building (only on tweens made by tweens::Sequence(); logged otherwise).
   // A tween added to a sequence leaves the manager; the sequence plays it.
-  Tween& Append(const TweenPtr& t);
+  virtual Tween& Append(const TweenPtr& t);
   Tween& Append(Tween& t);
-  Tween& Prepend(const TweenPtr& t);
+  virtual Tween& Prepend(const TweenPtr& t);
   Tween& Prepend(Tween& t);
   // At the start time of the last tween, callback or interval added.
-  Tween& Join(const TweenPtr& t);
+  virtual Tween& Join(const TweenPtr& t);
   Tween& Join(Tween& t);
-  Tween& Insert(float atTime, const TweenPtr& t);
+  virtual Tween& Insert(float atTime, const TweenPtr& t);
   Tween& Insert(float atTime, Tween& t);
-  Tween& AppendInterval(float seconds);
-  Tween& PrependInterval(float seconds);
-  Tween& AppendCallback(std::function<void()> fn);
-  Tween& InsertCallback(float atTime, std::function<void()> fn);
+  virtual Tween& AppendInterval(float seconds);
+  virtual Tween& PrependInterval(float seconds);
+  virtual Tween& AppendCallback(std::function<void()> fn);
+  virtual Tween& InsertCallback(float atTime, std::function<void()> fn);
 
   void Pause();
   void Play();
@@ -123,7 +107,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool IsActive() const { return !killed_; }
   bool IsPlaying() const { return !killed_ && playing_ && !completed_; }
   bool IsComplete() const { return completed_; }
-  bool IsSequence() const { return seq_ != nullptr; }
+  bool IsSequence() const { return AsSequence() != nullptr; }
+  virtual TweenSequence* AsSequence() { return nullptr; }
+  virtual const TweenSequence* AsSequence() const { return nullptr; }
   // One loop times the loops (infinity for endless loops). A speed-based tween knows its
   // duration once it has started.
   float Duration(bool includeLoops = true) const;
@@ -142,13 +128,24 @@ class Tween : public std::enable_shared_from_this<Tween> {
   virtual float Distance() const { return 0; }
   // Sets the value at eased progress e of loop `loop` (for incremental loops).
   virtual void ApplyValue(float /*e*/, int64_t /*loop*/) {}
+  // Moves the play position from oldPos to newPos (after the delay, loops included).
+  virtual void ApplyPosition(double oldPos, double newPos, bool ending);
+  // Back to the start position, for Restart of a started tween.
+  virtual void Rewind();
+  // Just before Startup, the first time the tween plays.
+  virtual void BeforeStartup() {}
+
+  // Calls a callback held in slot. Swapped out while it runs, so the callback may
+  // replace itself; a replacement it installs wins.
+  static void Fire(std::function<void()>& slot);
+  // Bumped whenever a tween is killed or nested, so the manager compacts only when needed.
+  static uint64_t changes_;
 
   Ease ease_ = Ease::OutQuad;
 
  private:
   friend class TweenManager;
-  struct SeqItem;
-  struct SeqData;
+  friend class TweenSequence;
 
   static constexpr double kEps = 1e-5;
 
@@ -159,18 +156,11 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void Advance(float dt);
   // Moves to time T (delay included). forceEnd jumps to the end.
   void RenderAt(double T, bool forceEnd);
-  void ApplyPosition(double oldPos, double newPos, bool ending);
   void LoopPoint(double pos, bool ending, int64_t& loop, double& local) const;
   void KillAfterCompleteIfAuto();
   void MarkKilled();
-  // Sequence internals.
-  bool CanAdopt(const TweenPtr& t, const char* op);
-  void AddItem(double start, const TweenPtr& t, std::function<void()> fn);
-  void RecomputeSequenceDuration();
-  void ShiftItems(double by);
-  double SequenceTime(int64_t loop, double local) const;
-  void SweepPass(int64_t loop, double from, double to);
-  void Sweep(double sTo, bool forward);
+  // Logs that a sequence operation was asked of a tween that is not one.
+  Tween& NotASequence(const char* op);
 
   double t_ = 0;         // time including the delay
   double pos_ = 0;       // time after the delay, loops included
@@ -181,8 +171,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   ObjectId target_;
   int id_ = 0;
   std::function<void()> onComplete_, onUpdate_, onKill_, onStart_;
-  std::unique_ptr<SeqData> seq_;
-  std::weak_ptr<Tween> parent_;
+  std::weak_ptr<Tween> parent_;  // the sequence playing it
   bool hasTarget_ = false;
   bool started_ = false;
   bool completed_ = false;
@@ -192,8 +181,59 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool speedBased_ = false;
   bool autoKill_ = true;
   bool nested_ = false;
+};
 
-  friend TweenPtr MakeSequenceTween();
+// Steps on one playhead: tweens and callbacks at start times, played in start order.
+class TweenSequence final : public Tween {
+ public:
+  TweenSequence();
+
+  using Tween::Append;
+  using Tween::Insert;
+  using Tween::Join;
+  using Tween::Prepend;
+  Tween& Append(const TweenPtr& t) override;
+  Tween& Prepend(const TweenPtr& t) override;
+  Tween& Join(const TweenPtr& t) override;
+  Tween& Insert(float atTime, const TweenPtr& t) override;
+  Tween& AppendInterval(float seconds) override;
+  Tween& PrependInterval(float seconds) override;
+  Tween& AppendCallback(std::function<void()> fn) override;
+  Tween& InsertCallback(float atTime, std::function<void()> fn) override;
+
+  TweenSequence* AsSequence() override { return this; }
+  const TweenSequence* AsSequence() const override { return this; }
+  // The tweens it plays, in start order (callbacks left out).
+  template <class F>
+  void ForEachTween(F&& fn) const {
+    for (const Item& it : items_)
+      if (it.tween) fn(it.tween);
+  }
+
+ protected:
+  void ApplyPosition(double oldPos, double newPos, bool ending) override;
+  void Rewind() override;
+  void BeforeStartup() override { RecomputeDuration(); }
+
+ private:
+  struct Item {
+    double start = 0;
+    TweenPtr tween;  // a tween, or a callback (shared: it may run while the items move)
+    std::shared_ptr<std::function<void()>> callback;
+    bool fired = false;
+  };
+
+  bool CanAdopt(const TweenPtr& t, const char* op);
+  void AddItem(double start, const TweenPtr& t, std::function<void()> fn);
+  void RecomputeDuration();
+  void ShiftItems(double by);
+  double SequenceTime(int64_t loop, double local) const;
+  void SweepPass(int64_t loop, double from, double to);
+  void Sweep(double sTo, bool forward);
+
+  std::vector<Item> items_;  // sorted by start; equal starts in insertion order
+  double cursor_ = 0;        // end set by intervals
+  double lastStart_ = 0;     // where Join puts the next item
 };
 
 // Plays every top-level tween (phase Tweens).
@@ -245,7 +285,7 @@ TweenPtr PunchRotation(RectTransform& rt, float punch, float duration, int vibra
 // Counts from `from` to `to`, calling set with the rounded value.
 TweenPtr Counter(Object* target, int from, int to, float duration, std::function<void(int)> set);
 TweenPtr DelayedCall(float delay, std::function<void()> fn, bool unscaled = false);
-TweenPtr Sequence();
+SequencePtr Sequence();
 
 int KillTweensOf(Object* target, bool complete = false);
 int Kill(int id, bool complete = false);

@@ -3,8 +3,20 @@
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UIRenderPass.h"
 
 namespace tt::ui {
+
+void Canvas::Awake() { Engine::Get().Module<UIModule>(); }
+
+UIModule::UIModule() : raycaster_(std::make_unique<UIRaycaster>()) {
+  Engine::Get().Module<InputModule>().SetRaycaster(raycaster_.get());
+}
+
+UIModule::~UIModule() {
+  if (Engine* e = Engine::Current())
+    if (InputModule* in = e->FindModule<InputModule>(); in && in->raycaster() == raycaster_.get()) in->SetRaycaster(nullptr);
+}
 
 Canvas* Canvas::rootCanvas() const {
   Canvas* found = nullptr;
@@ -64,11 +76,21 @@ GameObject* UIRoot::CreateCanvas(std::string name, int sortingOrder, Scene* scen
   RectTransform& t = obj->transform();
   t.anchorMin = t.anchorMax = {0, 0};
   t.pivot = {0.5f, 0.5f};
-  t.sizeDelta = kReferenceResolution;
-  t.anchoredPosition = kReferenceResolution * 0.5f;
+  const Vec2 size = referenceResolution();
+  t.sizeDelta = size;
+  t.anchoredPosition = size * 0.5f;
   Canvas* c = obj->AddComponent<Canvas>();
   c->sortingOrder = sortingOrder;
   return obj;
+}
+
+Vec2 UIRoot::referenceResolution() {
+  UIModule* m = Settings();
+  return m ? m->referenceResolution : kDefaultReferenceResolution;
+}
+
+void UIRoot::SetReferenceResolution(Vec2 size) {
+  if (UIModule* m = Settings()) m->referenceResolution = size.x > 0 && size.y > 0 ? size : kDefaultReferenceResolution;
 }
 
 float UIRoot::scaleFactor() {
@@ -84,7 +106,8 @@ void UIRoot::SetScaleFactor(float s) {
 
 Rect UIRoot::safeArea() {
   if (UIModule* m = Settings(); m && m->hasSafeArea) return m->safeArea;
-  return {0, 0, kReferenceResolution.x, kReferenceResolution.y};
+  const Vec2 size = referenceResolution();
+  return {0, 0, size.x, size.y};
 }
 
 void UIRoot::SetSafeArea(const Rect& r) {

@@ -1,6 +1,7 @@
 #pragma once
 // Canvases, canvas groups and rectangle masks: the containers that decide in which order
 // widgets draw and receive taps, how transparent they are and where they are clipped.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/input/Input.h"
 
 namespace tt {
 class Scene;
@@ -22,6 +24,9 @@ class Canvas : public Component {
  public:
   int sortingOrder = 0;
   bool overrideSorting = false;
+
+  // Brings up the UI module, which gives input its raycaster.
+  void Awake() override;
 
   // The outermost enabled canvas above (or on) this object.
   Canvas* rootCanvas() const;
@@ -50,14 +55,19 @@ class RectMask2D : public Component {
   Rect ClipRect() const;
 };
 
-// The root-canvas setup of the game: a 1080 x 1920 portrait reference canvas at the
-// origin, the output's scale factor and the device's safe area.
+// The root-canvas setup: a reference canvas at the origin whose size whoever builds the
+// UI sets (the default is a 1080 x 1920 portrait canvas), the output's scale factor and
+// the device's safe area.
 class UIRoot {
  public:
-  static constexpr Vec2 kReferenceResolution{1080, 1920};
+  static constexpr Vec2 kDefaultReferenceResolution{1080, 1920};
 
-  // A root object with a Canvas whose rectangle covers canvas coordinates
-  // (0,0)-(1080,1920). scene: null for the active scene.
+  // The reference canvas size of this engine's UI; set it before building canvases.
+  static Vec2 referenceResolution();
+  static void SetReferenceResolution(Vec2 size);  // a side <= 0 returns to the default
+
+  // A root object with a Canvas whose rectangle covers canvas coordinates from (0,0) to
+  // the reference resolution. scene: null for the active scene.
   static GameObject* CreateCanvas(std::string name, int sortingOrder = 0, Scene* scene = nullptr);
 
   // Output pixels per canvas unit: the value set, else the render backend's, else 1.
@@ -69,14 +79,21 @@ class UIRoot {
   static void ResetSafeArea();
 };
 
-// Per-engine UI state (scale factor, safe area); lives and dies with the engine.
+// Per-engine UI state (scale factor, safe area, input's raycaster); lives and dies with
+// the engine.
 class UIModule : public EngineModule {
  public:
+  UIModule();
+  ~UIModule() override;
   float scaleFactor = 0;
+  Vec2 referenceResolution = UIRoot::kDefaultReferenceResolution;
   bool hasSafeArea = false;
   Rect safeArea;
   const void* passOwner = nullptr;  // the render module the UI pass is installed on
   int passId = 0;
+
+ private:
+  std::unique_ptr<IRaycaster> raycaster_;
 };
 
 }  // namespace tt::ui

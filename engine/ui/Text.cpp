@@ -4,7 +4,14 @@
 #include <cmath>
 #include <optional>
 
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
 #include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
 #include "engine/text/Strings.h"
 #include "engine/text/Utf8.h"
 
@@ -91,10 +98,87 @@ std::vector<std::pair<std::string, std::string>> TagAttributes(std::string_view 
 
 bool IsSpaceCp(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0; }
 
-// Scripts written without spaces: a line may break between any two of their characters.
-bool BreaksAnywhere(uint32_t cp) {
+// Scripts written without spaces between words: where a line may break inside a run of
+// them is ICU's line break iterator's call (dictionary words for Thai, phrases for
+// Japanese, between ideographs for Chinese).
+bool Unspaced(uint32_t cp) {
   return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-         (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x0E00 && cp <= 0x0E7F) || (cp >= 0x1F000 && cp <= 0x1FAFF);
+         (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x0E00 && cp <= 0x0EFF) || (cp >= 0x1000 && cp <= 0x109F) ||
+         (cp >= 0x1780 && cp <= 0x17FF) || (cp >= 0x1F000 && cp <= 0x1FAFF);
+}
+
+bool IsKana(uint32_t cp) { return (cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x31F0 && cp <= 0x31FF) || (cp >= 0xFF66 && cp <= 0xFF9F); }
+
+// Marks drawn on the letter before them: measured with it, never the start of a line.
+bool IsMark(uint32_t cp) {
+  if (cp < 0x0300) return false;
+  const int8_t t = u_charType(static_cast<UChar32>(cp));
+  return t == U_NON_SPACING_MARK || t == U_ENCLOSING_MARK || t == U_COMBINING_SPACING_MARK || cp == 0x200D;
+}
+
+// One line break iterator per kind of text, made once (they are costly to build).
+icu::BreakIterator* LineBreaker(bool japanese) {
+  static std::unique_ptr<icu::BreakIterator> iters[2];
+  static bool tried[2] = {false, false};
+  const int k = japanese ? 1 : 0;
+  if (!tried[k]) {
+    tried[k] = true;
+    UErrorCode status = U_ZERO_ERROR;
+    // Japanese keeps its phrases (bunsetsu) together, as Japanese typesetting does.
+    iters[k].reset(icu::BreakIterator::createLineInstance(icu::Locale(japanese ? "ja@lw=phrase" : "root"), status));
+    if (U_FAILURE(status)) {
+      log::Error(std::string("Text: no ICU line break iterator (") + u_errorName(status) +
+                 "); unspaced scripts break between any two characters");
+      iters[k].reset();
+    }
+  }
+  return iters[k].get();
+}
+
+// Where ICU lets a line start: at[k] for items[k]. Japanese asks twice: phrases first,
+// and where a phrase is wider than the line, the ordinary rules between its characters
+// (loose), which still keep closing punctuation and small kana off a line's start.
+// Empty when the text holds no unspaced script: spaced text breaks at spaces only.
+struct IcuLineBreaks {
+  std::vector<bool> at, loose;
+};
+
+std::vector<bool> Boundaries(icu::BreakIterator* bi, const icu::UnicodeString& u, const std::vector<int32_t>& start,
+                             const std::vector<RichChar>& items) {
+  std::vector<bool> at(items.size() + 1, false);
+  if (!bi) {
+    for (std::size_t i = 0; i < items.size(); ++i) at[i] = !IsMark(items[i].codepoint);
+    return at;
+  }
+  bi->setText(u);
+  std::size_t k = 0;
+  for (int32_t b = bi->first(); b != icu::BreakIterator::DONE; b = bi->next()) {
+    while (k < items.size() && start[k] < b) ++k;
+    if (start[k] == b) at[k] = true;
+  }
+  return at;
+}
+
+IcuLineBreaks IcuBreaks(const std::vector<RichChar>& items) {
+  bool any = false, japanese = false;
+  for (const RichChar& it : items)
+    if (it.kind == RichChar::Char && Unspaced(it.codepoint)) {
+      any = true;
+      japanese = japanese || IsKana(it.codepoint);
+    }
+  if (!any) return {};
+  icu::UnicodeString u;
+  std::vector<int32_t> start(items.size() + 1);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    start[i] = u.length();
+    const RichChar& it = items[i];
+    u.append(static_cast<UChar32>(it.kind == RichChar::Quad ? 0xFFFC : it.kind == RichChar::Newline ? '\n' : it.codepoint));
+  }
+  start[items.size()] = u.length();
+  IcuLineBreaks out;
+  out.loose = Boundaries(LineBreaker(false), u, start, items);
+  out.at = japanese ? Boundaries(LineBreaker(true), u, start, items) : out.loose;
+  return out;
 }
 
 }  // namespace
@@ -183,14 +267,30 @@ TextLayout Text::LayoutString(const std::string& s, const Rect& rect, bool wrap,
   float step = lh * lineSpacing;
   L.lineHeight = step;
 
+  // A letter is measured together with the marks that follow it (Thai vowels and tone
+  // marks, accents): alone a mark takes room that it does not take when drawn on its
+  // letter. The marks then advance 0.
   std::unordered_map<uint32_t, float> advances;
+  std::unordered_map<std::string, float> clusters;
   std::vector<float> adv(items.size(), 0);
   std::string buf;
+  auto isMarkAt = [&](std::size_t j) { return items[j].kind == RichChar::Char && IsMark(items[j].codepoint); };
   for (std::size_t i = 0; i < items.size(); ++i) {
     const RichChar& it = items[i];
     if (it.kind == RichChar::Quad) {
       adv[i] = it.quadWidth;
     } else if (it.kind == RichChar::Char) {
+      std::size_t end = i + 1;
+      while (end < items.size() && isMarkAt(end)) ++end;
+      if (end > i + 1) {
+        buf.clear();
+        for (std::size_t j = i; j < end; ++j) text::AppendUtf8(buf, static_cast<char32_t>(items[j].codepoint));
+        auto f = clusters.find(buf);
+        if (f == clusters.end()) f = clusters.emplace(buf, fonts.MeasureWidth(buf, size, fontStyle)).first;
+        adv[i] = f->second;
+        i = end - 1;  // the marks keep 0
+        continue;
+      }
       auto f = advances.find(it.codepoint);
       if (f == advances.end()) {
         buf.clear();
@@ -201,13 +301,58 @@ TextLayout Text::LayoutString(const std::string& s, const Rect& rect, bool wrap,
     }
   }
 
-  // Greedy line breaking: after spaces, around characters of unspaced scripts, and
-  // inside a word only when the word alone is wider than the line.
+  // Unspaced scripts shape across letters (Thai marks stack, kana and ideographs kern):
+  // within a run of them of one colour each letter advances what it adds to the run
+  // drawn so far, so a line measures what it draws. Long runs restart every 64 letters.
+  for (std::size_t a = 0; a < items.size();) {
+    const RichChar& first = items[a];
+    if (first.kind != RichChar::Char || !Unspaced(first.codepoint)) {
+      ++a;
+      continue;
+    }
+    std::size_t b = a + 1;
+    while (b < items.size() && items[b].kind == RichChar::Char &&
+           (Unspaced(items[b].codepoint) || IsMark(items[b].codepoint)) && items[b].colored == first.colored &&
+           (!first.colored || items[b].color == first.color))
+      ++b;
+    if (b - a >= 2) {
+      buf.clear();
+      float before = 0;
+      std::size_t inRun = 0;
+      for (std::size_t j = a; j < b;) {
+        std::size_t end = j + 1;  // the letter and its marks
+        while (end < b && isMarkAt(end)) ++end;
+        if (inRun >= 64) {
+          buf.clear();
+          before = 0;
+          inRun = 0;
+        }
+        for (std::size_t m = j; m < end; ++m) text::AppendUtf8(buf, static_cast<char32_t>(items[m].codepoint));
+        const float upTo = fonts.MeasureWidth(buf, size, fontStyle);
+        adv[j] = upTo - before;
+        for (std::size_t m = j + 1; m < end; ++m) adv[m] = 0;
+        before = upTo;
+        inRun += end - j;
+        j = end;
+      }
+    }
+    a = b;
+  }
+
+  // Greedy line breaking: after spaces, where ICU allows it next to characters of
+  // unspaced scripts, and inside a word only when the word alone is wider than the line
+  // (never before a mark).
   auto isSpace = [&](std::size_t i) { return items[i].kind == RichChar::Char && IsSpaceCp(items[i].codepoint); };
+  const IcuLineBreaks icu = wrap ? IcuBreaks(items) : IcuLineBreaks{};
+  auto unspacedAt = [&](std::size_t j) { return items[j].kind == RichChar::Char && Unspaced(items[j].codepoint); };
+  auto icuAllows = [&](const std::vector<bool>& at, std::size_t i) {
+    if (at.empty() || i + 1 >= items.size()) return false;
+    return (unspacedAt(i) || unspacedAt(i + 1)) && at[i + 1];
+  };
   auto breakAfter = [&](std::size_t i) {
     if (items[i].kind == RichChar::Quad) return true;
-    if (isSpace(i) || BreaksAnywhere(items[i].codepoint)) return true;
-    return i + 1 < items.size() && items[i + 1].kind == RichChar::Char && BreaksAnywhere(items[i + 1].codepoint);
+    if (isSpace(i)) return true;
+    return icuAllows(icu.at, i);
   };
   struct Span {
     std::size_t begin, end;
@@ -225,11 +370,20 @@ TextLayout Text::LayoutString(const std::string& s, const Rect& rect, bool wrap,
     }
     if (wrap && i > start && !isSpace(i) && x + adv[i] > limit) {
       std::size_t cut = i;  // the new line starts here
+      bool found = false;
       for (std::size_t j = i; j > start; --j)
         if (breakAfter(j - 1)) {
           cut = j;
+          found = true;
           break;
         }
+      for (std::size_t j = i; !found && j > start + 1; --j)
+        if (icuAllows(icu.loose, j - 1)) {
+          cut = j;
+          found = true;
+        }
+      if (!found)
+        while (cut > start + 1 && isMarkAt(cut)) --cut;
       spans.push_back({start, cut});
       start = cut;
       x = 0;

@@ -62,6 +62,22 @@ std::vector<CanvasBatch> CollectCanvasBatches() {
   return std::move(c.batches);
 }
 
+void UIRaycaster::RaycastAll(Vec2 p, std::vector<RaycastResult>& out) const {
+  std::vector<CanvasBatch> batches = CollectCanvasBatches();
+  for (auto b = batches.rbegin(); b != batches.rend(); ++b)
+    for (auto it = b->items.rbegin(); it != b->items.rend(); ++it) {
+      Graphic* g = it->graphic;
+      if (!g->raycastTarget || !it->blocksRaycasts) continue;
+      if (it->hasClip && !it->clip.Contains(p)) continue;
+      const RectTransform& t = g->gameObject()->transform();
+      Rect r = t.rect();
+      if (r.w <= 0 || r.h <= 0) continue;
+      if (!r.Contains(t.InverseTransformPoint(p))) continue;
+      if (!g->IsRaycastLocationValid(p)) continue;
+      out.push_back({g->gameObject(), g, b->sortingOrder});
+    }
+}
+
 int UIRenderPass::Install(RenderModule& rm) {
   UIModule& ui = Engine::Get().Module<UIModule>();
   if (ui.passOwner == &rm) return ui.passId;

@@ -2,8 +2,10 @@
 // The UI pass: every canvas of the live scenes, sorted by sorting order (stable, so
 // ties keep scene and drawing order), each drawing its graphics depth-first in sibling
 // order. Input walks the same batches backwards to find the topmost target.
+#include <memory>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -28,6 +30,13 @@ struct CanvasBatch {
 // The batches of the live scenes in drawing order. Inactive objects, zero-scale
 // subtrees and disabled graphics are left out.
 std::vector<CanvasBatch> CollectCanvasBatches();
+
+// Input's raycaster over the same batches, walked backwards: the topmost target first
+// (the UI module registers it with the input module).
+class UIRaycaster : public IRaycaster {
+ public:
+  void RaycastAll(Vec2 canvasPos, std::vector<RaycastResult>& out) const override;
+};
 
 class UIRenderPass {
  public:

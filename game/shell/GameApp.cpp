@@ -50,6 +50,7 @@ GameView* GameApp::gameView() const { return GameView::Instance(); }
 
 bool GameApp::Boot() {
   if (config_.seed) Random::Seed(*config_.seed);
+  ui::UIRoot::SetReferenceResolution(config_.referenceResolution);
 
   // Without its settings the game has no keys and no servers: the reason is logged.
   if (!(config_.settingsPath.empty() ? Settings::LoadDefault() : Settings::Load(config_.settingsPath))) return false;

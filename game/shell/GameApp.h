@@ -53,6 +53,8 @@ struct GameAppConfig {
   std::shared_ptr<ILocalServices> services;
   // Start the local servers and talk to them (tests leave them off and start their own).
   bool startServices = true;
+  // The canvas the layouts are drawn for: the game's portrait reference.
+  Vec2 referenceResolution{1080, 1920};
 };
 
 class GameApp {

@@ -349,6 +349,40 @@ TEST_F(InputTest, TapsOnNoWidgetGoToTheWorldHandler) {
   EXPECT_EQ(world[2].first, PointerPhase::Up);
 }
 
+// Input knows no widget: what is under a point is the registered raycaster's answer.
+class FixedRaycaster : public IRaycaster {
+ public:
+  GameObject* hit = nullptr;
+  void RaycastAll(Vec2, std::vector<RaycastResult>& out) const override {
+    if (hit) out.push_back({hit, nullptr, 0});
+  }
+};
+
+TEST_F(InputTest, TheRegisteredRaycasterDecidesWhatIsHit) {
+  Probe* widget = Target(canvas, "Widget");
+  ASSERT_NE(input.raycaster(), nullptr) << "a canvas brings up the UI's raycaster";
+  const IRaycaster* ui = input.raycaster();
+  GameObject* other = GameObject::Create("NotAWidget");
+  Probe* elsewhere = other->AddComponent<Probe>();
+  FixedRaycaster fixed;
+  fixed.hit = other;
+  input.SetRaycaster(&fixed);
+  Tap({50, 50});
+  EXPECT_EQ(widget->clicks, 0);
+  EXPECT_EQ(elsewhere->clicks, 1);
+
+  int worldTaps = 0;
+  input.SetWorldTapHandler([&](Vec2, PointerPhase ph) { return worldTaps += ph == PointerPhase::Down, true; });
+  input.SetRaycaster(nullptr);  // nothing answers: every tap is the world's
+  Tap({50, 50});
+  EXPECT_EQ(worldTaps, 1);
+  EXPECT_EQ(widget->clicks, 0);
+
+  input.SetRaycaster(ui);
+  Tap({50, 50});
+  EXPECT_EQ(widget->clicks, 1);
+}
+
 TEST_F(InputTest, RaycastAllListsTargetsTopmostFirst) {
   GameObject* top = UIRoot::CreateCanvas("Top", 3);
   ImageBox(canvas, "Back", {0, 0, 300, 300});

@@ -163,5 +163,28 @@ TEST_F(WidgetTest, VerticalGroupWithFitterSizesItsContent) {
   EXPECT_FLOAT_EQ(row1.w, 290);
 }
 
+// The reference canvas is whatever the UI's builder sets, per engine.
+TEST(UIRootTest, TheReferenceResolutionIsASettingOfTheRootCanvas) {
+  {
+    Engine engine;
+    EXPECT_EQ(UIRoot::referenceResolution(), UIRoot::kDefaultReferenceResolution);
+    UIRoot::SetReferenceResolution({720, 1280});
+    GameObject* c = UIRoot::CreateCanvas("Canvas");
+    const Rect r = c->transform().worldRect();
+    EXPECT_EQ(r.x, 0);
+    EXPECT_EQ(r.y, 0);
+    EXPECT_EQ(r.w, 720);
+    EXPECT_EQ(r.h, 1280);
+    const Rect safe = UIRoot::safeArea();  // the whole canvas without notches
+    EXPECT_EQ(safe.w, 720);
+    EXPECT_EQ(safe.h, 1280);
+    UIRoot::SetReferenceResolution({0, 1280});  // not a size: back to the default
+    EXPECT_EQ(UIRoot::referenceResolution(), UIRoot::kDefaultReferenceResolution);
+    UIRoot::SetReferenceResolution({720, 1280});
+  }
+  Engine next;  // a new engine starts from the default
+  EXPECT_EQ(UIRoot::referenceResolution(), UIRoot::kDefaultReferenceResolution);
+}
+
 }  // namespace
 }  // namespace tt::ui
