@@ -30,7 +30,7 @@ const char* kUsage =
     "usage: tiletrio-levels <command> ...\n"
     "  validate PATH...                      check level files or folders of them\n"
     "  solve PATH --seed N [--nodes M] [--seconds S] [--chapter C --level L] [--no-guide] [--single-order]\n"
-    "                                        deal as the game does after --seed N and solve exactly\n"
+    "        [--first-run M]                 deal as the game does after --seed N and solve exactly\n"
     "  analyse PATH... [--deals N] [--first-seed S] [--nodes M] [--threads T] [--json] [--no-bots]\n"
     "          [--global TABLE]              share of winnable deals and bot win rates per layout\n"
     "  generate --chapter C --levels N --out DIR [--chapters K] [--seed S] [--deals N] [--threads T]\n"
@@ -169,7 +169,7 @@ bool LoadForTools(const std::string& path, LayoutInput& in, std::ostream& err) {
 
 int CmdSolve(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
   Args args;
-  if (!args.Parse(a, 2, {"seed", "nodes", "seconds", "chapter", "level"}, {"no-guide", "single-order"})) {
+  if (!args.Parse(a, 2, {"seed", "nodes", "seconds", "chapter", "level", "first-run"}, {"no-guide", "single-order"})) {
     err << args.error << "\n";
     return 2;
   }
@@ -206,6 +206,10 @@ int CmdSolve(const std::vector<std::string>& a, std::ostream& out, std::ostream&
   std::vector<int> kinds = DealWithSeed(in.level.Types, in.chapter, in.number, seed, !args.flags.count("no-guide"));
   SolverOptions so;
   so.restarts = !args.flags.count("single-order");
+  if (!args.Number<uint64_t>("first-run", so.firstRunBudget, 1, UINT64_MAX)) {
+    err << args.error << "\n";
+    return 2;
+  }
   Solver solver(board, so);
   SolveResult r = solver.Solve(kinds, SolveLimits{nodes, seconds});
   out << in.name << " seed " << seed << ": " << VerdictName(r.verdict) << " (" << r.nodes << " states entered, "

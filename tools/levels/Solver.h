@@ -48,7 +48,7 @@ struct SolverOptions {
   bool dominance = true;
   bool forcedTriple = true;
   bool restarts = true;             // false: one run in the first order, unbounded
-  uint64_t firstRunBudget = 4096;   // states entered in each run of the first round
+  uint64_t firstRunBudget = 256;    // states entered in each run of the first round
 };
 
 class Solver {
