@@ -51,6 +51,7 @@ std::unique_ptr<GameApp> MakeApp(bool offscreen) {
   if (offscreen) cfg.renderer = Platform::InitHeadless();
   else cfg.renderer = std::make_unique<NullRenderer>();
   cfg.audio = std::make_unique<NullAudioBackend>();
+  cfg.startServices = false;  // a board benchmark: no servers answering in the background
   auto app = std::make_unique<GameApp>(std::move(cfg));
   if (!app->Boot()) return nullptr;
   // Every level start costs a life; the benchmarks start many.

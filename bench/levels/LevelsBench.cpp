@@ -59,7 +59,10 @@ struct HardSet {
 const HardSet& Hard() {
   static const HardSet set = [] {
     HardSet s;
-    std::string path = std::filesystem::path(__FILE__).parent_path().string() + "/HardestDeals.txt";
+    // __FILE__ may be relative to the build folder (the assets' parent).
+    std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
+    if (here.is_relative()) here = std::filesystem::path(TT_ASSETS_DIR).parent_path() / here;
+    std::string path = (here / "HardestDeals.txt").string();
     std::ifstream f(path);
     if (!f) {
       std::fprintf(stderr, "cannot read %s\n", path.c_str());
