@@ -1,5 +1,6 @@
-// Costs of the board on the game screen with the largest shipped level: a level load,
-// a tap through its landing and triple, and one rendered frame.
+// Costs of the board on the game screen with the largest shipped level: a level load (warm,
+// and the first one of a booted game), a tap through its landing and triple, and one
+// rendered frame.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -51,6 +52,7 @@ std::unique_ptr<GameApp> MakeApp(bool offscreen) {
   if (offscreen) cfg.renderer = Platform::InitHeadless();
   else cfg.renderer = std::make_unique<NullRenderer>();
   cfg.audio = std::make_unique<NullAudioBackend>();
+  cfg.startServices = false;  // a board benchmark: no servers answering in the background
   auto app = runtime::BuildGame(std::move(cfg));
   if (!app->Boot()) return nullptr;
   // Every level start costs a life; the benchmarks start many.
@@ -62,6 +64,8 @@ void WaitForBoard(GameApp& app) {
   for (int i = 0; i < 600 && app.gameView()->inputBlocked(); ++i) app.engine().Step(Engine::kFixedStep);
 }
 
+// A level load as the game does it with its screen open (a restart or the next level): the
+// old board goes, the level is parsed and dealt, and every tile is made on its layer.
 void BM_LevelLoad(benchmark::State& state) {
   Largest big = FindLargest();
   auto app = MakeApp(false);
@@ -69,13 +73,55 @@ void BM_LevelLoad(benchmark::State& state) {
     state.SkipWithError("no game or no levels");
     return;
   }
+  GameView* view = app->gameView();
+  view->Open(big.chapter, big.level);
+  WaitForBoard(*app);
   for (auto _ : state) {
-    LevelControl::Instance().LoadLevel(big.chapter, big.level);
-    benchmark::DoNotOptimize(LevelControl::Instance().TileCount());
+    view->Open(big.chapter, big.level);
+    state.PauseTiming();
+    int made = LevelControl::Instance().TileCount();
+    app->engine().Step(Engine::kFixedStep);  // the old board's objects go at the frame's end
+    state.ResumeTiming();
+    if (made != big.tiles) {
+      state.SkipWithError("the load did not make every tile");
+      break;
+    }
   }
   state.counters["tiles"] = big.tiles;
 }
 BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMicrosecond);
+
+// The first level load of a freshly booted game, from the tap that opens the game screen to
+// its first frame drawn offscreen with every tile made: atlases, the screen's widgets and the
+// sprite caches are all cold.
+void BM_FirstLevelLoadCold(benchmark::State& state) {
+  Largest big = FindLargest();
+  if (big.tiles == 0) {
+    state.SkipWithError("no levels");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto app = MakeApp(true);
+    if (!app) {
+      state.SkipWithError("no game");
+      break;
+    }
+    state.ResumeTiming();
+    app->gameView()->Open(big.chapter, big.level);
+    app->engine().Step(Engine::kFixedStep);
+    state.PauseTiming();
+    int made = LevelControl::Instance().TileCount();
+    app.reset();
+    state.ResumeTiming();
+    if (made != big.tiles) {
+      state.SkipWithError("the load did not make every tile");
+      break;
+    }
+  }
+  state.counters["tiles"] = big.tiles;
+}
+BENCHMARK(BM_FirstLevelLoadCold)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // From a tap until the tray is still again, with a triple: frames and time per frame.
 void BM_TapToSettled(benchmark::State& state) {

@@ -1,15 +1,21 @@
-// Level tooling speed: solver nodes per second, verdict time per shipped deal, bot games.
+// Level tooling speed: solver states entered per second (memo hits apart) on the shipped
+// hard tail, every shipped deal and larger boards; verdict time per shipped deal; bot games.
 #include "tools/levels/Board.h"
 #include "tools/levels/Deal.h"
 #include "game/rules/LevelFormat.h"
 #include "tools/levels/Play.h"
+#include "tools/levels/Shapes.h"
 #include "tools/levels/Solver.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +30,13 @@ std::string LevelsDir() {
   return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string() + "/assets/Levels";
 }
 
+uint64_t SplitMixSeed(uint64_t& x) {
+  uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return (z ^ (z >> 31)) >> 16;
+}
+
 GameLevel Load(int chapter, int level) {
   LoadResult r = LoadLevelFile(LevelFilePath(LevelsDir(), chapter, level));
   if (!r.ok()) {
@@ -34,56 +47,167 @@ GameLevel Load(int chapter, int level) {
   return r.asset;
 }
 
-// Deals of the hardest shipped levels that make the solver search for real (at least 200k
-// nodes), so the rate is that of the search, not of its set-up.
+// The hard tail of the shipped deals, chosen by measurement (`tiletrio-levels hardest`) and
+// kept in HardestDeals.txt beside this file so that runs compare: "chapter level seed ..."
+// per line, '#' lines are comments.
 struct HardSet {
   std::vector<Board> boards;
   std::vector<std::vector<int>> kinds;
-  std::vector<int> board;
+  std::vector<std::string> names;
 };
 
 const HardSet& Hard() {
   static const HardSet set = [] {
     HardSet s;
-    for (int level = 25; level >= 14 && s.kinds.size() < 12; --level) {
-      GameLevel a = Load(8, level);
+    // __FILE__ may be relative to the build folder (the assets' parent).
+    std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
+    if (here.is_relative()) here = std::filesystem::path(TT_ASSETS_DIR).parent_path() / here;
+    std::string path = (here / "HardestDeals.txt").string();
+    std::ifstream f(path);
+    if (!f) {
+      std::fprintf(stderr, "cannot read %s\n", path.c_str());
+      std::exit(1);
+    }
+    std::string line;
+    while (std::getline(f, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream in(line);
+      int chapter = 0, level = 0;
+      uint64_t seed = 0;
+      if (!(in >> chapter >> level >> seed)) {
+        std::fprintf(stderr, "%s: cannot read the line \"%s\"\n", path.c_str(), line.c_str());
+        std::exit(1);
+      }
+      GameLevel a = Load(chapter, level);
       Board b;
       BuildBoard(a, b);
-      Solver probe(b);
-      for (uint64_t seed = 1; seed <= 300 && s.kinds.size() < 12; ++seed) {
-        std::vector<int> k = DealWithSeed(a.Types, 8, level, seed);
-        SolveResult r = probe.Solve(k, SolveLimits{3'000'000, 0});
-        if (r.nodes < 200'000) continue;
-        s.boards.push_back(b);
-        s.kinds.push_back(k);
-        s.board.push_back(static_cast<int>(s.boards.size()) - 1);
-      }
+      s.boards.push_back(b);
+      s.kinds.push_back(DealWithSeed(a.Types, chapter, level, seed));
+      s.names.push_back(std::to_string(chapter) + "-" + std::to_string(level) + " seed " + std::to_string(seed));
     }
     return s;
   }();
   return set;
 }
 
-void BM_SolverNodesPerSecond(benchmark::State& state) {
-  const HardSet& h = Hard();
-  if (h.kinds.empty()) {
-    state.SkipWithError("no hard deal found");
-    return;
-  }
+// Solves every deal of a list once per iteration; states entered per second, memo hits apart,
+// the slowest deal and how many stayed unknown at the budget.
+void SolveAll(benchmark::State& state, const std::vector<Board>& boards, const std::vector<std::vector<int>>& kinds,
+              SolverOptions so, SolveLimits limits) {
   std::vector<std::unique_ptr<Solver>> solvers;
-  for (const Board& b : h.boards) solvers.push_back(std::make_unique<Solver>(b));
-  uint64_t nodes = 0;
+  for (const Board& b : boards) solvers.push_back(std::make_unique<Solver>(b, so));
+  uint64_t states = 0, hits = 0;
+  int unknown = 0;
+  double slowest = 0;
   for (auto _ : state) {
-    for (size_t i = 0; i < h.kinds.size(); ++i) {
-      SolveResult r = solvers[i]->Solve(h.kinds[i], SolveLimits{2'000'000, 0});
-      nodes += r.nodes;
-      benchmark::DoNotOptimize(r.verdict);
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      SolveResult r = solvers[i]->Solve(kinds[i], limits);
+      states += r.nodes;
+      hits += r.memoHits;
+      unknown += r.verdict == Verdict::Unknown;
+      slowest = std::max(slowest, r.seconds);
+      // One memo at a time, as in the tools, so the caches see what they see there.
+      solvers[i]->SetBoard(boards[i]);
     }
   }
-  state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
-  state.counters["deals"] = static_cast<double>(h.kinds.size());
+  double it = static_cast<double>(state.iterations());
+  state.counters["states/s"] = benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
+  state.counters["states"] = static_cast<double>(states) / it;
+  state.counters["memo_hits"] = static_cast<double>(hits) / it;
+  state.counters["unknown"] = static_cast<double>(unknown) / it;
+  state.counters["slowest_ms"] = slowest * 1000;
+  state.counters["deals"] = static_cast<double>(kinds.size());
 }
-BENCHMARK(BM_SolverNodesPerSecond)->Unit(benchmark::kMillisecond);
+
+// Arg 0: one run in the first move order (the solver before restarts); 1: restarts.
+void BM_SolveHardestDeals(benchmark::State& state) {
+  const HardSet& h = Hard();
+  SolverOptions so;
+  so.restarts = state.range(0) != 0;
+  SolveAll(state, h.boards, h.kinds, so, SolveLimits{20'000'000, 0});
+}
+BENCHMARK(BM_SolveHardestDeals)->Arg(0)->Arg(1)->ArgName("restarts")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Every deal the report analyses (200 per shipped level) on one core: the goal is no unknown
+// at the report's budget and the slowest deal well under 100 ms.
+void BM_SolveEveryShippedDeal(benchmark::State& state) {
+  std::vector<Board> boards;
+  std::vector<std::vector<int>> kinds;
+  for (int chapter = 1; chapter <= 8; ++chapter)
+    for (int level = 1; level <= 25; ++level) {
+      GameLevel a = Load(chapter, level);
+      Board b;
+      BuildBoard(a, b);
+      for (uint64_t seed = 1; seed <= 200; ++seed) {
+        boards.push_back(b);
+        kinds.push_back(DealWithSeed(a.Types, chapter, level, seed));
+      }
+    }
+  SolverOptions so;
+  so.restarts = state.range(0) != 0;
+  // One solver moved from board to board: building 40,000 memos would cost more than solving.
+  Solver solver(boards[0], so);
+  uint64_t states = 0, hits = 0;
+  int unknown = 0;
+  double slowest = 0;
+  std::string slowestName;
+  for (auto _ : state) {
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      solver.SetBoard(boards[i]);
+      SolveResult r = solver.Solve(kinds[i], SolveLimits{20'000'000, 0});
+      states += r.nodes;
+      hits += r.memoHits;
+      unknown += r.verdict == Verdict::Unknown;
+      if (r.seconds > slowest) {
+        slowest = r.seconds;
+        slowestName = std::to_string(i / 5000 + 1) + "-" + std::to_string(i / 200 % 25 + 1) + " seed " +
+                      std::to_string(i % 200 + 1);
+      }
+    }
+  }
+  double it = static_cast<double>(state.iterations());
+  state.counters["states/s"] = benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
+  state.counters["memo_hits"] = static_cast<double>(hits) / it;
+  state.counters["unknown"] = static_cast<double>(unknown) / it;
+  state.counters["slowest_ms"] = slowest * 1000;
+  state.counters["deals"] = static_cast<double>(kinds.size());
+  state.SetLabel("slowest " + slowestName);
+}
+BENCHMARK(BM_SolveEveryShippedDeal)->Arg(0)->Arg(1)->ArgName("restarts")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Boards beyond the shipped ones: shapes of 150 tiles (trimmed from the top) with 17 kinds,
+// one deal each, at a one-second budget per deal.
+void BM_Solve150Tiles17Kinds(benchmark::State& state) {
+  std::vector<Board> boards;
+  std::vector<std::vector<int>> kinds;
+  uint64_t rs = 150017;
+  for (int attempt = 0; boards.size() < 100 && attempt < 20000; ++attempt) {
+    ShapeParams p;
+    p.family = static_cast<Family>(attempt % static_cast<int>(Family::Count_));
+    p.layers = 4 + attempt / 16 % 5;
+    p.size = 0.55 + 0.05 * (attempt / 80 % 9);
+    p.aspect = 0.8 + 0.1 * (attempt / 7 % 5);
+    p.variant = attempt % 3;
+    Layout l = BuildShape(p);
+    if (LayoutTiles(l) < 150) continue;
+    // Drop top tiles (nothing above them) until 150 are left.
+    while (LayoutTiles(l) > 150) {
+      while (!l.empty() && l.back().empty()) l.pop_back();
+      l.back().pop_back();
+    }
+    while (!l.empty() && l.back().empty()) l.pop_back();
+    GameLevel a = MakeLevel(l, 17);
+    Board b;
+    if (!BuildBoard(a, b)) continue;
+    boards.push_back(b);
+    kinds.push_back(DealWithSeed(a.Types, 0, 0, SplitMixSeed(rs)));
+  }
+  SolverOptions so;
+  so.restarts = state.range(0) != 0;
+  SolveAll(state, boards, kinds, so, SolveLimits{0, 1.0});
+  state.SetLabel(std::to_string(boards.size()) + " boards");
+}
+BENCHMARK(BM_Solve150Tiles17Kinds)->Arg(0)->Arg(1)->ArgName("restarts")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Verdicts of ordinary deals of a shipped chapter (every level, eight deals each): the time a
 // deal costs in the report and in the generator.

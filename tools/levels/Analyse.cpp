@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -19,7 +20,7 @@ namespace {
 struct DealResult {
   Verdict verdict = Verdict::Unknown;
   double seconds = 0;
-  uint64_t nodes = 0;
+  uint64_t nodes = 0, memoHits = 0;
   bool won[3][2] = {};
 };
 
@@ -85,13 +86,22 @@ std::vector<LayoutReport> Analyse(const std::vector<LayoutInput>& layouts, const
   for (size_t i = 0; i < layouts.size(); ++i) results[i].resize(deals[i].size());
 
   int threads = opt.threads;
-  if (threads <= 0) threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+  if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   threads = std::min<int>(threads, std::max<size_t>(1, tasks.size()));
   std::atomic<size_t> next{0};
+  std::atomic<size_t> dealsDone{0};
+  std::atomic<int> layoutsDone{0};
+  std::vector<std::atomic<int>> dealsLeft(layouts.size());
+  int layoutsTotal = 0;
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    dealsLeft[i] = static_cast<int>(deals[i].size());
+    if (!deals[i].empty()) ++layoutsTotal;
+  }
 
   auto worker = [&]() {
     SolverOptions so;
     so.memoLog2Buckets = opt.memoLog2Buckets;
+    so.restarts = !opt.singleOrder;
     std::unique_ptr<Solver> solver;
     std::unique_ptr<BotPlayer> player;
     int current = -1;
@@ -113,6 +123,7 @@ std::vector<LayoutReport> Analyse(const std::vector<LayoutInput>& layouts, const
       dr.verdict = sr.verdict;
       dr.seconds = sr.seconds;
       dr.nodes = sr.nodes;
+      dr.memoHits = sr.memoHits;
       if (opt.bots) {
         uint64_t seed = opt.firstSeed + static_cast<uint64_t>(t.deal);
         for (int b = 0; b < 3; ++b) {
@@ -120,12 +131,32 @@ std::vector<LayoutReport> Analyse(const std::vector<LayoutInput>& layouts, const
           dr.won[b][1] = player->Play(static_cast<BotKind>(b), kinds, tools, seed).won;
         }
       }
+      dealsDone.fetch_add(1);
+      if (dealsLeft[static_cast<size_t>(t.layout)].fetch_sub(1) == 1) layoutsDone.fetch_add(1);
     }
   };
+  auto t0 = std::chrono::steady_clock::now();
+  auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
   std::vector<std::thread> pool;
-  for (int i = 1; i < threads; ++i) pool.emplace_back(worker);
-  worker();
-  for (auto& th : pool) th.join();
+  if (opt.progress) {
+    // Every thread works; this one only reports.
+    std::atomic<int> running{threads};
+    for (int i = 0; i < threads; ++i)
+      pool.emplace_back([&] {
+        worker();
+        running.fetch_sub(1);
+      });
+    while (running.load() > 0) {
+      opt.progress(layoutsDone.load(), layoutsTotal, dealsDone.load(), tasks.size(), elapsed());
+      for (int i = 0; i < 20 && running.load() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (auto& th : pool) th.join();
+    opt.progress(layoutsDone.load(), layoutsTotal, dealsDone.load(), tasks.size(), elapsed());
+  } else {
+    for (int i = 1; i < threads; ++i) pool.emplace_back(worker);
+    worker();
+    for (auto& th : pool) th.join();
+  }
 
   for (size_t i = 0; i < layouts.size(); ++i) {
     LayoutReport& r = reports[i];
@@ -141,6 +172,8 @@ std::vector<LayoutReport> Analyse(const std::vector<LayoutInput>& layouts, const
       nodes.push_back(static_cast<double>(dr.nodes));
       r.nodes += dr.nodes;
       r.solveSeconds += dr.seconds;
+      if (opt.keepDeals)
+        r.dealOutcomes.push_back({opt.firstSeed + r.dealOutcomes.size(), dr.verdict, dr.nodes, dr.memoHits, dr.seconds});
       for (int b = 0; b < 3; ++b)
         for (int w = 0; w < 2; ++w) wins[b][w] += dr.won[b][w] ? 1 : 0;
     }
@@ -156,6 +189,36 @@ std::vector<LayoutReport> Analyse(const std::vector<LayoutInput>& layouts, const
       }
   }
   return reports;
+}
+
+std::vector<HardDeal> HardestDeals(const std::vector<LayoutReport>& reports, size_t count) {
+  std::vector<HardDeal> all;
+  for (const LayoutReport& r : reports)
+    for (const DealOutcome& d : r.dealOutcomes) all.push_back({r.name, r.chapter, r.level, d});
+  auto harder = [](const HardDeal& a, const HardDeal& b) {
+    if (a.outcome.nodes != b.outcome.nodes) return a.outcome.nodes > b.outcome.nodes;
+    if (a.chapter != b.chapter) return a.chapter < b.chapter;
+    if (a.level != b.level) return a.level < b.level;
+    if (a.name != b.name) return a.name < b.name;
+    return a.outcome.seed < b.outcome.seed;
+  };
+  size_t keep = std::min(count, all.size());
+  std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(keep), all.end(), harder);
+  all.resize(keep);
+  return all;
+}
+
+std::string ProgressLine(int layoutsDone, int layouts, size_t dealsDone, size_t deals, double seconds, int width) {
+  double share = deals ? static_cast<double>(dealsDone) / static_cast<double>(deals) : 1.0;
+  int filled = static_cast<int>(share * width + 1e-9);
+  std::string s = "[" + std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(width - filled), '.') +
+                  "] " + std::to_string(layoutsDone) + "/" + std::to_string(layouts) + " levels";
+  if (dealsDone == 0) return s + ", time left unknown";
+  if (dealsDone >= deals) return s + ", done in " + std::to_string(static_cast<long>(seconds + 0.5)) + " s";
+  long left = static_cast<long>(seconds * static_cast<double>(deals - dealsDone) / static_cast<double>(dealsDone) + 0.5);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, ", %ld:%02ld left", left / 60, left % 60);
+  return s + buf;
 }
 
 std::string ReportLine(const LayoutReport& r) {
@@ -314,9 +377,9 @@ std::string ReportDocument(const std::vector<LayoutReport>& reports, const Analy
   s += "Each level is dealt " + std::to_string(opt.deals) + " times, deal i (from 0) with the game's generator seeded " +
        std::to_string(opt.firstSeed) + " + i (what the game deals after `--seed` with that number; chapter 1 "
        "level 1 with its tutorial arrangement). For each deal the exact solver (no tools) answers winnable, "
-       "impossible, or unknown within " + std::to_string(opt.limits.maxNodes) + " search nodes (about a second "
-       "at the solver's speed, more than 20 million nodes a second on one core: `bench_levels`); the node "
-       "columns give the search size per deal. Three bots play each deal: random (uniform over the uncovered tiles), greedy (complete a triple, else make a pair, else "
+       "impossible, or unknown within " + std::to_string(opt.limits.maxNodes) + " states entered (a few seconds "
+       "at the solver's speed of about 5 million states a second on one core, memo hits not counted: "
+       "`bench_levels`); the node columns give the states entered per deal. Three bots play each deal: random (uniform over the uncovered tiles), greedy (complete a triple, else make a pair, else "
        "uncover most) and lookahead (greedy order, each of its best candidates tried with a greedy playout to "
        "the end). " + ToolRuleText(opt) + " The bots use a tool only when their next tap would lose: Match if "
        "the tray holds a pair, else Reset, else Undo. Revives are not counted. Rates are shares of the deals.\n\n";

@@ -8,6 +8,7 @@
 #include "tools/levels/ToolTable.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,12 @@ struct AnalyseOptions {
   // `toolTable` gives a player on the layout's level (no tools without a table).
   std::optional<ToolCounts> tools;
   ToolTable toolTable;
-  int threads = 0;  // 0: as many as the machine has, at most 8
+  int threads = 0;  // 0: one per core
+  bool keepDeals = false;  // fill LayoutReport::dealOutcomes
+  bool singleOrder = false;  // the solver without restarts (one run in its first order)
+  // Called on the calling thread about five times a second while the workers run, and once
+  // at the end: layouts finished, layouts in all, deals finished, deals in all, seconds so far.
+  std::function<void(int, int, size_t, size_t, double)> progress;
   bool guideMayShow = true;  // the tutorial arrangement of chapter 1 level 1
   int memoLog2Buckets = 18;
 
@@ -41,6 +47,13 @@ struct BotRates {
   double tools = 0;
 };
 
+struct DealOutcome {
+  uint64_t seed = 0;
+  Verdict verdict = Verdict::Unknown;
+  uint64_t nodes = 0, memoHits = 0;
+  double seconds = 0;
+};
+
 struct LayoutReport {
   std::string name;
   int chapter = 0, level = 0;
@@ -55,6 +68,7 @@ struct LayoutReport {
   double solveSeconds = 0;  // sum over deals
   int within1s = 0;         // deals with a verdict found within one second
   std::string error;        // the layout could not be analysed
+  std::vector<DealOutcome> dealOutcomes;  // when asked for, by deal
 
   double Winnable() const { return deals ? static_cast<double>(solved) / deals : 0; }
   double Impossible() const { return deals ? static_cast<double>(impossible) / deals : 0; }
@@ -62,9 +76,20 @@ struct LayoutReport {
 };
 
 // All layouts' deals are spread over the worker threads; results do not depend on the thread
-// count when the solver runs on a node budget (times aside). Deals are made with tt::Random on
+// count when the solver runs on a node budget (times aside), since each deal is solved and
+// played on its own. Deals are made with tt::Random on
 // the calling thread, which is left seeded with the last deal's seed.
 std::vector<LayoutReport> Analyse(const std::vector<LayoutInput>& layouts, const AnalyseOptions& options);
+
+// The deals that needed the most states entered, most first (ties: chapter, level, seed).
+struct HardDeal {
+  std::string name;
+  int chapter = 0, level = 0;
+  DealOutcome outcome;
+};
+std::vector<HardDeal> HardestDeals(const std::vector<LayoutReport>& reports, size_t count);
+// A text progress bar of `width` cells with the layouts done and the time left.
+std::string ProgressLine(int layoutsDone, int layouts, size_t dealsDone, size_t deals, double seconds, int width = 30);
 
 std::string ReportLine(const LayoutReport& r);
 std::string ReportJson(const std::vector<LayoutReport>& reports);  // an array of objects

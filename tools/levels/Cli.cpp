@@ -15,7 +15,10 @@
 #include <fstream>
 #include <map>
 #include <ostream>
+#include <iostream>
 #include <set>
+
+#include <unistd.h>
 
 namespace tt::levels {
 
@@ -26,14 +29,16 @@ namespace fs = std::filesystem;
 const char* kUsage =
     "usage: tiletrio-levels <command> ...\n"
     "  validate PATH...                      check level files or folders of them\n"
-    "  solve PATH --seed N [--nodes M] [--seconds S] [--chapter C --level L] [--no-guide]\n"
-    "                                        deal as the game does after --seed N and solve exactly\n"
+    "  solve PATH --seed N [--nodes M] [--seconds S] [--chapter C --level L] [--no-guide] [--single-order]\n"
+    "        [--first-run M]                 deal as the game does after --seed N and solve exactly\n"
     "  analyse PATH... [--deals N] [--first-seed S] [--nodes M] [--threads T] [--json] [--no-bots]\n"
     "          [--global TABLE]              share of winnable deals and bot win rates per layout\n"
     "  generate --chapter C --levels N --out DIR [--chapters K] [--seed S] [--deals N] [--threads T]\n"
     "          [--global TABLE]              new layouts checked against the chapter's difficulty curve\n"
     "  report [--levels DIR] --out FILE [--deals N (200)] [--threads T] [--global TABLE]\n"
     "                                        analyse every level of DIR into a Markdown table\n"
+    "  hardest PATH... [--deals N (200)] [--first-seed S] [--top K (40)] [--nodes M] [--threads T]\n"
+    "          [--single-order] [--out FILE] the deals whose verdict takes the most states entered\n"
     "  show PATH...                          draw layouts as text (digits: the top layer at each cell)\n"
     "  The bots' tools follow the global table TABLE, by default Data/GlobalCfg.json of the assets\n"
     "  folder the levels lie in (the nearest folder above them that holds one).\n"
@@ -164,7 +169,7 @@ bool LoadForTools(const std::string& path, LayoutInput& in, std::ostream& err) {
 
 int CmdSolve(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
   Args args;
-  if (!args.Parse(a, 2, {"seed", "nodes", "seconds", "chapter", "level"}, {"no-guide"})) {
+  if (!args.Parse(a, 2, {"seed", "nodes", "seconds", "chapter", "level", "first-run"}, {"no-guide", "single-order"})) {
     err << args.error << "\n";
     return 2;
   }
@@ -199,10 +204,17 @@ int CmdSolve(const std::vector<std::string>& a, std::ostream& out, std::ostream&
     return 1;
   }
   std::vector<int> kinds = DealWithSeed(in.level.Types, in.chapter, in.number, seed, !args.flags.count("no-guide"));
-  Solver solver(board);
+  SolverOptions so;
+  so.restarts = !args.flags.count("single-order");
+  if (!args.Number<uint64_t>("first-run", so.firstRunBudget, 1, UINT64_MAX)) {
+    err << args.error << "\n";
+    return 2;
+  }
+  Solver solver(board, so);
   SolveResult r = solver.Solve(kinds, SolveLimits{nodes, seconds});
-  out << in.name << " seed " << seed << ": " << VerdictName(r.verdict) << " (" << r.nodes << " nodes, "
-      << r.seconds * 1000 << " ms)\n";
+  out << in.name << " seed " << seed << ": " << VerdictName(r.verdict) << " (" << r.nodes << " states entered, "
+      << r.memoHits << " memo hits, " << r.runs << (r.runs == 1 ? " run, " : " runs, ") << r.seconds * 1000
+      << " ms)\n";
   out << "kinds:";
   for (int k : kinds) out << " " << k;
   out << "\n";
@@ -214,6 +226,16 @@ int CmdSolve(const std::vector<std::string>& a, std::ostream& out, std::ostream&
     out << "\n";
   }
   return 0;
+}
+
+// A progress bar on stderr while the analysis runs, only when stderr is a terminal.
+void ShowProgressOn(std::ostream& err, AnalyseOptions& opt) {
+  if (&err != &std::cerr || !isatty(STDERR_FILENO)) return;
+  opt.progress = [&err](int done, int layouts, size_t dealsDone, size_t deals, double seconds) {
+    err << "\r" << ProgressLine(done, layouts, dealsDone, deals, seconds) << "\x1b[K";
+    if (dealsDone >= deals) err << "\n";
+    err.flush();
+  };
 }
 
 bool ReadAnalyseOptions(Args& args, AnalyseOptions& opt, std::ostream& err) {
@@ -288,6 +310,7 @@ int CmdAnalyse(const std::vector<std::string>& a, std::ostream& out, std::ostrea
   // Without bots nothing uses the tools, so no table is needed.
   if ((opt.bots || args.Has("global")) && !ReadToolTable("analyse", args, args.positional, opt.toolTable, err))
     return 1;
+  ShowProgressOn(err, opt);
   std::vector<LayoutReport> reports = Analyse(inputs, opt);
   if (args.flags.count("json")) {
     out << ReportJson(reports);
@@ -398,6 +421,7 @@ int CmdReport(const std::vector<std::string>& a, std::ostream& out, std::ostream
     else ok = false;
   }
   if (!ok) return 1;
+  ShowProgressOn(err, opt);
   std::vector<LayoutReport> reports = Analyse(inputs, opt);
   std::string text = ReportDocument(reports, opt);
   std::ofstream f(args.values["out"], std::ios::binary | std::ios::trunc);
@@ -408,6 +432,67 @@ int CmdReport(const std::vector<std::string>& a, std::ostream& out, std::ostream
   }
   out << "wrote " << args.values["out"] << " (" << reports.size() << " levels)\n";
   return 0;
+}
+
+// Every deal of the analysis solved (no bots); the ones that took the most states entered,
+// one line each: chapter level seed verdict states memo-hits.
+int CmdHardest(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
+  Args args;
+  if (!args.Parse(a, 2, {"deals", "first-seed", "nodes", "seconds", "threads", "top", "out"}, {"single-order", "no-guide"})) {
+    err << args.error << "\n";
+    return 2;
+  }
+  if (args.positional.empty()) {
+    err << "hardest: name at least one level file or folder\n";
+    return 2;
+  }
+  AnalyseOptions opt;
+  opt.deals = 200;  // the report's sample
+  int top = 40;
+  if (!ReadAnalyseOptions(args, opt, err)) return 2;
+  if (!args.Number<int>("top", top, 1, 1'000'000)) {
+    err << args.error << "\n";
+    return 2;
+  }
+  opt.bots = false;
+  opt.keepDeals = true;
+  opt.singleOrder = args.flags.count("single-order") > 0;
+  opt.guideMayShow = !args.flags.count("no-guide");
+  std::vector<std::string> files;
+  bool ok = CollectFiles(args.positional, files, err);
+  std::vector<LayoutInput> inputs;
+  for (const std::string& f : files) {
+    LayoutInput in;
+    if (LoadForTools(f, in, err)) inputs.push_back(std::move(in));
+    else ok = false;
+  }
+  ShowProgressOn(err, opt);
+  std::vector<LayoutReport> reports = Analyse(inputs, opt);
+  for (const LayoutReport& r : reports)
+    if (!r.error.empty()) {
+      err << r.name << ": " << r.error << "\n";
+      ok = false;
+    }
+  std::string text = "# chapter level seed verdict states memo_hits (" + std::to_string(opt.deals) +
+                     " deals a level from seed " + std::to_string(opt.firstSeed) + ", " +
+                     (opt.singleOrder ? "one move order" : "restarts") + ", budget " +
+                     std::to_string(opt.limits.maxNodes) + " states)\n";
+  for (const HardDeal& h : HardestDeals(reports, static_cast<size_t>(top))) {
+    std::string who = h.chapter > 0 ? std::to_string(h.chapter) + " " + std::to_string(h.level) : h.name;
+    text += who + " " + std::to_string(h.outcome.seed) + " " + VerdictName(h.outcome.verdict) + " " +
+            std::to_string(h.outcome.nodes) + " " + std::to_string(h.outcome.memoHits) + "\n";
+  }
+  if (args.Has("out")) {
+    std::ofstream f(args.values["out"], std::ios::binary | std::ios::trunc);
+    f << text;
+    if (!f) {
+      err << args.values["out"] << ": cannot write\n";
+      return 1;
+    }
+  } else {
+    out << text;
+  }
+  return ok ? 0 : 1;
 }
 
 }  // namespace
@@ -424,6 +509,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (cmd == "generate") return CmdGenerate(args, out, err);
   if (cmd == "report") return CmdReport(args, out, err);
   if (cmd == "show") return CmdShow(args, out, err);
+  if (cmd == "hardest") return CmdHardest(args, out, err);
   err << "unknown command \"" << cmd << "\"\n" << kUsage;
   return 2;
 }

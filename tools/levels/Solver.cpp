@@ -152,7 +152,12 @@ struct Solver::Impl {
   uint64_t trayOne = 0, trayTwo = 0;  // kinds with one, two in the tray
 
   // Search bookkeeping.
+  enum class Order : uint8_t { Heuristic, TileOrder, HeuristicShuffled, CategoryShuffled, Shuffled, Count_ };
+  Order order = Order::Heuristic;
+  uint8_t rank[kMaxTiles];  // per run: the shuffled orders' tie-breaks
   uint64_t nodes = 0;
+  uint64_t memoHits = 0;
+  uint64_t runLimit = UINT64_MAX;  // where this run gives way to the next
   uint64_t nextCheck = 0;
   uint64_t maxNodes = 0;
   double maxSeconds = 0;
@@ -230,7 +235,6 @@ struct Solver::Impl {
   }
 
   bool OverBudget() {
-    if (maxNodes && nodes >= maxNodes) return true;
     if (maxSeconds > 0) {
       double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       if (s >= maxSeconds) return true;
@@ -326,13 +330,11 @@ struct Solver::Impl {
         return m;
       }
     }
-    // Complete a triple, then make a pair, then start a kind; within each, what uncovers
-    // most first, then kinds that have company on the board.
+    // The order of this run (see Order): keys sorted ascending.
     int m = 0;
-    uint8_t keys[kMaxTiles];
+    uint16_t keys[kMaxTiles];
     int cats = trayTotal == 6 ? 1 : 3;  // with six in the tray only a triple does not lose
     for (int cat = 0; cat < cats; ++cat) {
-      int start = m;
       for (uint64_t bits = byCat[cat]; bits; bits &= bits - 1) {
         int k = __builtin_ctzll(bits);
         int from = m;
@@ -344,20 +346,29 @@ struct Solver::Impl {
           memo.Prefetch(hash ^ zob[t]);  // early, so the probe has landed when the child is tried
           int freed = 0;
           for (int j = 0; j < nBelow[t]; ++j) freed += cover[below[t][j]] == 1;
-          keys[x] = static_cast<uint8_t>(((7 - freed) << 2) | (3 - company));
+          uint16_t key;
+          switch (order) {
+            case Order::Heuristic: key = static_cast<uint16_t>((cat << 5) | ((7 - freed) << 2) | (3 - company)); break;
+            case Order::TileOrder: key = static_cast<uint16_t>(t); break;
+            case Order::HeuristicShuffled: key = static_cast<uint16_t>((cat << 11) | ((7 - freed) << 8) | rank[t]); break;
+            case Order::CategoryShuffled: key = static_cast<uint16_t>((cat << 8) | rank[t]); break;
+            default: key = rank[t]; break;
+          }
+          keys[x] = key;
         }
       }
-      for (int i = start + 1; i < m; ++i) {  // insertion sort: short lists, stable
-        uint8_t kk = keys[i], tt = out[i];
-        int j = i - 1;
-        while (j >= start && keys[j] > kk) {
-          keys[j + 1] = keys[j];
-          out[j + 1] = out[j];
-          --j;
-        }
-        keys[j + 1] = kk;
-        out[j + 1] = tt;
+    }
+    for (int i = 1; i < m; ++i) {  // insertion sort: short lists, mostly in order already
+      uint16_t kk = keys[i];
+      uint8_t tt = out[i];
+      int j = i - 1;
+      while (j >= 0 && keys[j] > kk) {
+        keys[j + 1] = keys[j];
+        out[j + 1] = out[j];
+        --j;
       }
+      keys[j + 1] = kk;
+      out[j + 1] = tt;
     }
     return m;
   }
@@ -366,8 +377,8 @@ struct Solver::Impl {
     if (removedCount == n) return true;
     if (nodes >= nextCheck) {
       nextCheck = nodes + 4096;
-      if (maxNodes && nextCheck > maxNodes) nextCheck = maxNodes;
-      if (OverBudget()) {
+      if (nextCheck > runLimit) nextCheck = runLimit;
+      if (nodes >= runLimit || OverBudget()) {
         aborted = true;
         return false;
       }
@@ -377,11 +388,14 @@ struct Solver::Impl {
     int m = GenerateMoves(moves);
     for (int i = 0; i < m; ++i) {
       int t = moves[i];
-      ++nodes;
       SetBit(removed.w, t);
       bool known = removedCount + 1 < n && memo.Contains(removed, hash ^ zob[t]);
       ClearBit(removed.w, t);
-      if (known) continue;
+      if (known) {
+        ++memoHits;
+        continue;
+      }
+      ++nodes;
       Apply(t);
       bool ok = Dfs(depth + 1);
       Undo(t);
@@ -436,14 +450,37 @@ struct Solver::Impl {
       return r;
     }
     memo.NewSearch();
-    nodes = 0;
-    aborted = false;
+    nodes = memoHits = 0;
     maxNodes = limits.maxNodes;
-    nextCheck = maxNodes && maxNodes < 4096 ? maxNodes : 4096;
     maxSeconds = limits.maxSeconds;
     start = t0;
-    bool ok = Dfs(0);
+    // Runs of growing budgets, each in another move order, all sharing the memo: a state
+    // fails whatever the order, so what one run proved the next skips. The budget doubles
+    // after each round of every order, so a deal costs at most a few times what its best
+    // order needs, and a run without a budget (or the last one) proves impossibility.
+    bool ok = false;
+    int run = 0;
+    uint64_t budget = opt.firstRunBudget;
+    for (;; ++run) {
+      int orders = opt.restarts ? static_cast<int>(Order::Count_) : 1;
+      order = static_cast<Order>(run % orders);
+      if (order >= Order::HeuristicShuffled) {
+        uint64_t rs = 0xC0FFEEull + static_cast<uint64_t>(run) * 0x9E3779B97F4A7C15ull;
+        for (int i = 0; i < n; ++i) rank[i] = static_cast<uint8_t>(SplitMix(rs));
+      }
+      bool last = !opt.restarts || budget == 0;
+      runLimit = last ? UINT64_MAX : nodes + budget;
+      if (maxNodes && runLimit > maxNodes) runLimit = maxNodes;
+      aborted = false;
+      nextCheck = std::min(runLimit, nodes + 4096);
+      ok = Dfs(0);
+      if (ok || !aborted) break;
+      if ((maxNodes && nodes >= maxNodes) || OverBudget()) break;  // out of budget: unknown
+      if (run % orders == orders - 1) budget = budget > (UINT64_MAX >> 2) ? 0 : budget * 2;
+    }
     r.nodes = nodes;
+    r.memoHits = memoHits;
+    r.runs = run + 1;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (ok) {
       r.verdict = Verdict::Solved;

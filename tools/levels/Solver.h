@@ -7,7 +7,10 @@
 // loses. Depth-first search with:
 //  - a memo of failed states (exact keys, set-associative, bounded memory);
 //  - cover counts updated on each tap, so the uncovered set is kept incrementally;
-//  - move order: complete a triple, then a pair, then what uncovers most;
+//  - restarts: runs with budgets that double after each round, each run in another move
+//    order (complete a triple, then a pair, then what uncovers most; creation order; and
+//    shuffled ones), all sharing the memo, so that no single bad order decides the time;
+//    the search stays exact (a run that ends within its budget is a proof either way);
 //  - two sound prunings:
 //    * dominance: of two uncovered tiles of one kind, the one whose remaining tiles below
 //      are a subset of the other's is never better (the other frees at least as much and
@@ -27,14 +30,16 @@ enum class Verdict { Solved, Impossible, Unknown };
 const char* VerdictName(Verdict v);
 
 struct SolveLimits {
-  uint64_t maxNodes = 0;   // 0: no limit
+  uint64_t maxNodes = 0;   // states entered over all runs; 0: no limit
   double maxSeconds = 0;   // 0: no limit
 };
 
 struct SolveResult {
   Verdict verdict = Verdict::Unknown;
   std::vector<int> taps;  // creation-order tile indices, when solved
-  uint64_t nodes = 0;     // states entered
+  uint64_t nodes = 0;     // states entered: taps tried whose state the memo did not settle
+  uint64_t memoHits = 0;  // taps skipped because the memo knew their state fails
+  int runs = 0;           // runs of the restart schedule it took
   double seconds = 0;
 };
 
@@ -42,6 +47,8 @@ struct SolverOptions {
   int memoLog2Buckets = 18;  // 64-byte buckets of two entries: 16 MiB
   bool dominance = true;
   bool forcedTriple = true;
+  bool restarts = true;             // false: one run in the first order, unbounded
+  uint64_t firstRunBudget = 256;    // states entered in each run of the first round
 };
 
 class Solver {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 namespace tt::levels {
@@ -109,6 +110,67 @@ TEST(Analyse, TheReportSaysWhichToolsWereUsed) {
   opt.tools = ToolCounts{1, 1, 1};
   doc = ReportDocument(r, opt);
   EXPECT_NE(doc.find("give the bots 1 Undo, 1 Reset, 1 Match on every level"), std::string::npos) << doc;
+}
+
+// Spread over every core, with progress reported, the analysis gives what one thread gives:
+// every deal is solved and played on its own.
+TEST(Analyse, ThreadsAndProgressDoNotChangeTheResults) {
+  const std::vector<LayoutInput> layouts = {Shipped(1, 1), Shipped(3, 7), Shipped(5, 25), Shipped(8, 20)};
+  AnalyseOptions one = Quick(12);
+  one.threads = 1;
+  one.keepDeals = true;
+  one.toolTable = FixtureTable();
+  AnalyseOptions all = one;
+  all.threads = 0;
+  std::vector<std::tuple<int, int, size_t, size_t>> calls;
+  all.progress = [&](int done, int layouts, size_t dealsDone, size_t deals, double) {
+    calls.emplace_back(done, layouts, dealsDone, deals);
+  };
+  std::vector<LayoutReport> a = Analyse(layouts, one), b = Analyse(layouts, all);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(ReportMarkdownRow(a[i]), ReportMarkdownRow(b[i]));
+    ASSERT_EQ(a[i].dealOutcomes.size(), 12u);
+    ASSERT_EQ(b[i].dealOutcomes.size(), 12u);
+    for (size_t d = 0; d < 12; ++d) {
+      const DealOutcome &x = a[i].dealOutcomes[d], &y = b[i].dealOutcomes[d];
+      EXPECT_EQ(x.seed, d + 1);
+      EXPECT_EQ(std::make_tuple(x.seed, x.verdict, x.nodes, x.memoHits), std::make_tuple(y.seed, y.verdict, y.nodes, y.memoHits))
+          << a[i].name << " deal " << d;
+    }
+  }
+  // Progress only grows and ends with everything done.
+  ASSERT_FALSE(calls.empty());
+  for (size_t i = 1; i < calls.size(); ++i) {
+    EXPECT_GE(std::get<0>(calls[i]), std::get<0>(calls[i - 1]));
+    EXPECT_GE(std::get<2>(calls[i]), std::get<2>(calls[i - 1]));
+  }
+  EXPECT_EQ(calls.back(), std::make_tuple(4, 4, size_t{48}, size_t{48}));
+
+  // The hardest deals are those with the most states entered, most first.
+  std::vector<HardDeal> hard = HardestDeals(a, 5);
+  ASSERT_EQ(hard.size(), 5u);
+  for (size_t i = 1; i < hard.size(); ++i) EXPECT_GE(hard[i - 1].outcome.nodes, hard[i].outcome.nodes);
+  uint64_t most = 0;
+  for (const LayoutReport& r : a)
+    for (const DealOutcome& d : r.dealOutcomes) most = std::max(most, d.nodes);
+  EXPECT_EQ(hard.front().outcome.nodes, most);
+  EXPECT_EQ(HardestDeals(a, 1000).size(), 48u);
+}
+
+TEST(Analyse, ProgressLineShowsLevelsAndTimeLeft) {
+  struct Case {
+    int done, layouts;
+    size_t dealsDone, deals;
+    double seconds;
+    const char* want;
+  } cases[] = {
+      {0, 8, 0, 800, 0.2, "[..........] 0/8 levels, time left unknown"},
+      {2, 8, 200, 800, 30, "[##........] 2/8 levels, 1:30 left"},
+      {7, 8, 790, 800, 79, "[#########.] 7/8 levels, 0:01 left"},
+      {8, 8, 800, 800, 80.4, "[##########] 8/8 levels, done in 80 s"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ProgressLine(c.done, c.layouts, c.dealsDone, c.deals, c.seconds, 10), c.want);
 }
 
 }  // namespace

@@ -116,6 +116,36 @@ TEST_F(Cli, SolvePrintsTheTapsOfTheGamesDeal) {
   EXPECT_EQ(out_.str().substr(out_.str().find("kinds:")), first.substr(first.find("kinds:")));
 }
 
+TEST_F(Cli, HardestListsTheDealsThatTookMostStates) {
+  Write("Levels/Chapter_1/Level_1.json", kGood);
+  Write("Levels/Chapter_1/Level_2.json", kGood);
+  std::string list = (dir_ / "hard.txt").string();
+  ASSERT_EQ(Run({"hardest", Levels(), "--deals", "6", "--top", "4", "--out", list}), 0) << err_.str();
+  EXPECT_EQ(err_.str(), "") << "no progress bar when stderr is not a terminal";
+  std::ifstream f(list);
+  std::string line;
+  ASSERT_TRUE(std::getline(f, line));
+  EXPECT_EQ(line.rfind("# chapter level seed verdict states memo_hits (6 deals a level from seed 1", 0), 0u) << line;
+  int rows = 0;
+  uint64_t last = UINT64_MAX;
+  while (std::getline(f, line)) {
+    std::stringstream ss(line);
+    int chapter = 0, level = 0;
+    uint64_t seed = 0, states = 0, hits = 0;
+    std::string verdict;
+    ASSERT_TRUE(ss >> chapter >> level >> seed >> verdict >> states >> hits) << line;
+    EXPECT_EQ(chapter, 1);
+    EXPECT_TRUE(level == 1 || level == 2) << line;
+    EXPECT_TRUE(seed >= 1 && seed <= 6) << line;
+    EXPECT_LE(states, last) << "most states first";
+    last = states;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 4);
+  EXPECT_EQ(Run({"hardest", Levels(), "--top", "0"}), 2);
+  EXPECT_NE(err_.str().find("--top wants a number"), std::string::npos) << err_.str();
+}
+
 TEST_F(Cli, AnalyseJsonHasARowPerLayout) {
   std::string a = Write("Levels/Chapter_1/Level_1.json", kGood);
   std::string b = Write("Levels/Chapter_1/Level_2.json", kGood);

@@ -79,6 +79,35 @@ TEST(Solver, SolvesStacksAndItsAnswerReplays) {
   EXPECT_TRUE(trayrules::ReplayWins(lv.Positions, kinds, r.taps, &why)) << why;
 }
 
+TEST(Solver, CountsStatesEnteredApartFromMemoHits) {
+  Deal d = SevenKindsInStacks();
+  Board b = BoardOf(d.level);
+  SolverOptions one;
+  one.restarts = false;
+  SolveResult plain = Solver(b, one).Solve(d.kinds);
+  ASSERT_EQ(plain.verdict, Verdict::Impossible);
+  EXPECT_EQ(plain.runs, 1);
+  EXPECT_GT(plain.memoHits, 0u) << "the stacks reach the same sets by many orders";
+  // Without the memo every hit would have been entered again: a run in the same order that
+  // cannot keep entries enters at least as many states as the plain run entered and skipped.
+  SolverOptions tiny = one;
+  tiny.memoLog2Buckets = 4;
+  SolveResult small = Solver(b, tiny).Solve(d.kinds);
+  EXPECT_EQ(small.verdict, Verdict::Impossible);
+  EXPECT_GE(small.nodes, plain.nodes);
+
+  // Restarts from tiny budgets take several runs and still prove it, and a node budget caps
+  // the states entered over all runs together.
+  SolverOptions restarts;
+  restarts.firstRunBudget = 2;
+  SolveResult r = Solver(b, restarts).Solve(d.kinds);
+  EXPECT_EQ(r.verdict, Verdict::Impossible);
+  EXPECT_GT(r.runs, 5);
+  SolveResult capped = Solver(b, restarts).Solve(d.kinds, SolveLimits{20, 0});
+  EXPECT_EQ(capped.verdict, Verdict::Unknown);
+  EXPECT_LE(capped.nodes, 20u);
+}
+
 TEST(Solver, RejectsKindCountsThatAreNotTriples) {
   GameLevel lv = MakeLevel({{{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {10, 0}}}, 2);
   Solver solver(BoardOf(lv));
@@ -87,7 +116,7 @@ TEST(Solver, RejectsKindCountsThatAreNotTriples) {
 }
 
 // Small random boards: the verdict must equal an exhaustive search under the plain rules, with
-// every pruning on and off, and every solution must replay to a win.
+// every pruning on and off, with and without restarts, and every solution must replay to a win.
 TEST(Solver, AgreesWithExhaustiveSearchOnSmallBoards) {
   std::mt19937 rng(20240611);
   int solved = 0, impossible = 0;
@@ -135,11 +164,15 @@ TEST(Solver, AgreesWithExhaustiveSearchOnSmallBoards) {
     bool winnable = brute.Winnable();
     (winnable ? solved : impossible) += 1;
     Board board = BoardOf(lv);
-    for (int variant = 0; variant < 4; ++variant) {
+    for (int variant = 0; variant < 12; ++variant) {
       SolverOptions o;
       o.dominance = variant & 1;
       o.forcedTriple = variant & 2;
       o.memoLog2Buckets = 8;
+      // One run in one order; or restarts from runs of a single state, so that every order
+      // and the memo shared across runs take part in the verdict.
+      o.restarts = variant < 8;
+      if (variant >= 4 && variant < 8) o.firstRunBudget = 1;
       Solver solver(board, o);
       SolveResult r = solver.Solve(dealt);
       ASSERT_EQ(r.verdict, winnable ? Verdict::Solved : Verdict::Impossible)
