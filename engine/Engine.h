@@ -49,9 +49,9 @@ class Engine {
   static Engine& Get();
   static Engine* Current();
 
-  // One frame of dt real seconds.
+  // One frame of dt seconds of the frame clock (Time's real clock reads its own source).
   void Step(float dt = kFixedStep);
-  // Steps at 1/60 s until `seconds` of real time have passed.
+  // Steps at 1/60 s until `seconds` of the frame clock have passed.
   void Advance(float seconds);
   // Steps n frames of 1/60 s.
   void Frames(int n);

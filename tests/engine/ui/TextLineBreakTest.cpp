@@ -93,11 +93,13 @@ TEST_F(TextLineBreakTest, UnspacedScriptsBreakBetweenWordsAndCentredLinesAreCent
         EXPECT_LE(l.width, width + 0.5f) << l.text;
         if (k == 0) continue;
         // Narrower, a phrase may be wider than the line and break between its characters.
-        if (width >= 240)
+        if (width >= 240) {
           for (const std::string& w : s.words)
-            for (std::size_t p = s.text.find(w); p != std::string::npos; p = s.text.find(w, p + 1))
+            for (std::size_t p = s.text.find(w); p != std::string::npos; p = s.text.find(w, p + 1)) {
               EXPECT_FALSE(static_cast<int>(p) < l.firstByte && l.firstByte < static_cast<int>(p + w.size()))
                   << "\"" << w << "\" broken: \"" << lines[k - 1].text << "|" << l.text << "\"";
+            }
+        }
         for (const std::string& n : s.noStart) EXPECT_NE(l.text.rfind(n, 0), 0u) << l.text;
       }
     }
