@@ -135,7 +135,7 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
   }
 
   GameApp app(std::move(cfg));
-  if (!app.Boot()) return 1;
+  if (!app.Boot()) return app.folderInUse() ? 2 : 1;
   Engine& e = app.engine();
 
   if (opt.demo == "widgets") {
