@@ -98,13 +98,14 @@ bool LockedByAnotherProcess(const std::string& file) {
   return held;
 }
 
+}  // namespace
+
 bool CompanionsInUse(const std::string& path) {
   for (const char* suffix : {"", "-wal", "-shm", "-journal"})
     if (LockedByAnotherProcess(path + suffix)) return true;
   return false;
 }
 
-// Renames the store and its WAL companions; returns the new name, or empty on failure.
 std::string MoveAside(const std::string& path) {
   std::string base = path + ".broken-" + LocalStamp();
   std::string target = base;
@@ -123,6 +124,8 @@ std::string MoveAside(const std::string& path) {
   }
   return target;
 }
+
+namespace {
 
 SqliteStore::Fault FaultOf(int rc) {
   switch (rc & 0xff) {

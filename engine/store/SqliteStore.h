@@ -13,6 +13,13 @@ struct sqlite3_stmt;
 
 namespace tt::store {
 
+// Whether another process holds a lock on the database file or its -wal, -shm or
+// -journal (a live SQLite connection always does).
+bool CompanionsInUse(const std::string& path);
+// Renames a broken database file with its -wal, -shm and -journal to
+// "<path>.broken-<yyyyMMdd-HHmmss>"; returns the new name, or empty on failure (logged).
+std::string MoveAside(const std::string& path);
+
 // What opening found, for the player to be told.
 struct OpenReport {
   enum class Outcome {
