@@ -58,6 +58,7 @@ enum class Fault {
   DuplicatePosition,
   OverlappingTiles,
   OutOfGrid,
+  TooLarge,
 };
 const char* FaultName(Fault f);
 
