@@ -63,6 +63,25 @@ play() {
   exec "$BUILD/bin/tiletrio" "${args[@]}"
 }
 
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite, in its own folder.
+sanitize() {
+  deps
+  local dir="${TILETRIO_SANITIZE_DIR:-$ROOT/build-sanitize}"
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    local launcher=()
+    if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" \
+      -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
+      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+  fi
+  cmake --build "$dir" -j "${TILETRIO_JOBS:-$(nproc)}"
+  # Leaks inside the system's video and font drivers are theirs, not ours.
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}" \
+  LSAN_OPTIONS="suppressions=$ROOT/tools/sanitize/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}" \
+    ctest --test-dir "$dir" --output-on-failure -j "${TILETRIO_TEST_JOBS:-6}" "$@"
+}
+
 bench() {
   deps
   build
@@ -82,6 +101,8 @@ usage: ./tiletrio.sh VERB [ARGS...]
   test    deps, build, then run every test (extra ARGS go to ctest)
   play    deps, build, then play (extra ARGS go to tiletrio; headless bot without a display)
   bench   deps, build, then run every benchmark program
+  sanitize  build with AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitize/,
+          then run every test (extra ARGS go to ctest)
 USAGE
 }
 
@@ -93,5 +114,6 @@ case "$verb" in
   test) run_tests "$@" ;;
   play) play "$@" ;;
   bench) bench "$@" ;;
+  sanitize) sanitize "$@" ;;
   *) usage; [ -z "$verb" ] || exit 2 ;;
 esac

@@ -223,7 +223,7 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
 
   std::unique_ptr<GameApp> game = runtime::BuildGame(std::move(cfg));
   GameApp& app = *game;
-  if (!app.Boot()) return 1;
+  if (!app.Boot()) return app.folderInUse() ? 2 : 1;
   Engine& e = app.engine();
 
   if (opt.demo == "widgets") {

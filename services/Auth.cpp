@@ -15,7 +15,26 @@ AuthResult Refused(int status, int code, std::string reason) {
 
 }  // namespace
 
-AuthResult Authenticate(const Call& call, const ServerKeys& keys, const AuthRules& rules) {
+bool ReplayGuard::FirstSight(const std::string& signature, int64_t timestampMs, int64_t nowMs) {
+  std::lock_guard lock(mutex_);
+  // A request this old is refused by its time stamp before it gets here.
+  const int64_t oldest = nowMs - kTimestampWindowMs;
+  while (!byTime_.empty() && byTime_.begin()->first < oldest) {
+    seen_.erase(byTime_.begin()->second);
+    byTime_.erase(byTime_.begin());
+  }
+  if (!seen_.insert(signature).second) return false;
+  byTime_.emplace(timestampMs, signature);
+  return true;
+}
+
+size_t ReplayGuard::size() const {
+  std::lock_guard lock(mutex_);
+  return seen_.size();
+}
+
+AuthResult Authenticate(const Call& call, const ServerKeys& keys, const AuthRules& rules,
+                        std::optional<int64_t> nowMs, ReplayGuard* replay) {
   const std::string given = call.Header(rules.signatureHeader);
   if (given.empty()) return Refused(401, ResultCode::SDK_SIGNATURE_FAILED, "no " + rules.signatureHeader + " header");
   const std::string expected = Sign(keys.apiSecret, StringToSign(call.method(), call.path, call.rawQuery, call.body()));
@@ -37,6 +56,13 @@ AuthResult Authenticate(const Call& call, const ServerKeys& keys, const AuthRule
   if (!device)
     return Refused(400, ResultCode::ENCRYPT_SECRET_KEY_INVALID,
                    encrypted ? "the device does not decrypt to a JSON object" : "the device is not a JSON object");
+
+  if (nowMs && (*ts < *nowMs - kTimestampWindowMs || *ts > *nowMs + kTimestampWindowMs))
+    return Refused(401, ResultCode::SDK_LOGIN_FAILED,
+                   "timestamp " + std::to_string(*ts) + " is outside the accepted window of the server's clock");
+  // Last, so that only a request that passes every other check is remembered.
+  if (replay && !replay->FirstSight(given, *ts, nowMs.value_or(*ts)))
+    return Refused(401, ResultCode::SDK_LOGIN_FAILED, "a replay of a request already accepted");
 
   AuthResult ok;
   ok.ok = true;

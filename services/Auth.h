@@ -1,7 +1,12 @@
 #pragma once
 // Checks of a signed request, shared by the services that sign: the signature over the
 // method, path, raw query and body; the application key; the time stamp; the device.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +40,28 @@ struct AuthResult {
   int64_t timestamp = 0;  // the request's time stamp when ok
 };
 
-AuthResult Authenticate(const Call& call, const ServerKeys& keys, const AuthRules& rules = {});
+// How far a request's time stamp may lie from the server's clock, either way.
+inline constexpr int64_t kTimestampWindowMs = 5 * 60 * 1000;
+
+// The signatures of requests accepted within the time-stamp window: a signed request
+// seen before is a replay. Entries older than the window go, so memory follows the
+// request rate, not the server's age. Thread-safe.
+class ReplayGuard {
+ public:
+  // False when the signature was seen already; otherwise remembers it.
+  bool FirstSight(const std::string& signature, int64_t timestampMs, int64_t nowMs);
+  size_t size() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::unordered_set<std::string> seen_;
+  std::multimap<int64_t, std::string> byTime_;
+};
+
+// Checks the signature, key, device and time stamp. With `nowMs` given (server UTC ms),
+// a time stamp outside kTimestampWindowMs is refused; with `replay` given, so is a
+// request whose signature was accepted before.
+AuthResult Authenticate(const Call& call, const ServerKeys& keys, const AuthRules& rules = {},
+                        std::optional<int64_t> nowMs = std::nullopt, ReplayGuard* replay = nullptr);
 
 }  // namespace tt::services

@@ -58,7 +58,7 @@ std::vector<std::string> ConfigService::Names() {
 
 void ConfigService::Handle(const Call& call, Reply& reply) {
   const int64_t now = nowMs_();
-  AuthResult auth = Authenticate(call, keys_);
+  AuthResult auth = Authenticate(call, keys_, {}, now, &replay_);
   if (!auth.ok) {
     logger_.Write("config: refused " + call.base + call.path + ": " + auth.reason);
     reply.Refuse(auth.status, auth.code, now);

@@ -48,6 +48,7 @@ class ConfigService : public Service {
   ServerKeys keys_;
   Logger& logger_;
   std::function<int64_t()> nowMs_;
+  ReplayGuard replay_;
   std::atomic<int> served_{0};
 };
 

@@ -2,10 +2,45 @@
 
 #include <sqlite3.h>
 
+#include "engine/log/Log.h"
+#include "engine/store/SqliteStore.h"
+
 namespace tt::services {
 
 Database::~Database() {
   if (db_) sqlite3_close_v2(db_);
+}
+
+int Database::OpenOnce(const std::string& file) {
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                 nullptr);
+  if (rc != SQLITE_OK) {
+    error_ = "cannot open database " + file + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    if (db) sqlite3_close_v2(db);
+    return rc;
+  }
+  db_ = db;
+  sqlite3_busy_timeout(db_, 2000);
+  if (file == ":memory:") {
+    ExecuteLocked("PRAGMA journal_mode=WAL", {});
+    return SQLITE_OK;
+  }
+  auto fail = [&](int code) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    return code;
+  };
+  // A database of the services must be ours: reading it once tells a non-database file,
+  // the check a corrupt one.
+  auto rows = QueryLocked("PRAGMA quick_check", {});
+  if (!rows) return fail(sqlite3_extended_errcode(db_));
+  if (rows->empty() || Text(rows->front()[0]) != "ok") {
+    error_ = "integrity check failed: " + (rows->empty() ? std::string("no answer") : Text(rows->front()[0]));
+    return fail(SQLITE_CORRUPT);
+  }
+  if (!ExecuteLocked("PRAGMA journal_mode=WAL", {})) return fail(sqlite3_extended_errcode(db_));
+  return SQLITE_OK;
 }
 
 bool Database::Open(const std::string& path) {
@@ -14,24 +49,25 @@ bool Database::Open(const std::string& path) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
   }
+  movedTo_.clear();
   const std::string file = path.empty() ? ":memory:" : path;
-  sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                 nullptr);
-  if (rc != SQLITE_OK) {
-    error_ = "cannot open database " + file + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    if (db) sqlite3_close_v2(db);
+  const int rc = OpenOnce(file);
+  if (rc == SQLITE_OK) return true;
+  const int primary = rc & 0xff;
+  // Only what SQLite calls not a database or corrupt is moved aside; a lock or an I/O
+  // error leaves the file as it is.
+  if (file == ":memory:" || (primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT)) return false;
+  const std::string why = error_;
+  if (store::CompanionsInUse(file)) {
+    error_ = why + " (in use by another process; left as it is)";
     return false;
   }
-  db_ = db;
-  sqlite3_busy_timeout(db_, 2000);
-  // A database of the services must be ours: reading it once tells a non-database file.
-  if (!ExecuteLocked("PRAGMA journal_mode=WAL", {}) && file != ":memory:") {
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
-    return false;
-  }
-  return true;
+  std::string moved = store::MoveAside(file);
+  if (moved.empty()) return false;
+  movedTo_ = moved;
+  log::Error("services: the database " + file + " cannot be used (" + why + "); moved to " + moved +
+             " and starting a fresh one");
+  return OpenOnce(file) == SQLITE_OK;
 }
 
 bool Database::Prepare(const std::string& sql, const std::vector<Value>& binds, sqlite3_stmt** stmt) {
@@ -83,6 +119,11 @@ bool Database::Execute(const std::string& sql, const std::vector<Value>& binds) 
 
 std::optional<std::vector<Database::Row>> Database::Query(const std::string& sql, const std::vector<Value>& binds) {
   std::lock_guard lock(mutex_);
+  return QueryLocked(sql, binds);
+}
+
+std::optional<std::vector<Database::Row>> Database::QueryLocked(const std::string& sql,
+                                                                const std::vector<Value>& binds) {
   sqlite3_stmt* stmt = nullptr;
   if (!Prepare(sql, binds, &stmt)) return std::nullopt;
   std::vector<Row> rows;

@@ -24,9 +24,13 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  // Opens (creating) the file; "" or ":memory:" is a database in memory. False with
-  // error() set when it cannot be opened.
+  // Opens (creating) the file; "" or ":memory:" is a database in memory. A file that
+  // SQLite reads as not a database or corrupt is moved aside (see store::MoveAside, never
+  // while another process holds it) and a fresh one made. False with error() set when it
+  // cannot be opened.
   bool Open(const std::string& path);
+  // Where a broken file was moved by the last Open; empty when none was.
+  const std::string& movedTo() const { return movedTo_; }
   bool isOpen() const { return db_ != nullptr; }
   const std::string& error() const { return error_; }
 
@@ -44,6 +48,10 @@ class Database {
  private:
   bool Prepare(const std::string& sql, const std::vector<Value>& binds, sqlite3_stmt** stmt);
   bool ExecuteLocked(const std::string& sql, const std::vector<Value>& binds);
+  std::optional<std::vector<Row>> QueryLocked(const std::string& sql, const std::vector<Value>& binds);
+  // One attempt; SQLITE_OK or the result code that stopped it.
+  int OpenOnce(const std::string& file);
+  std::string movedTo_;
 
   sqlite3* db_ = nullptr;
   std::recursive_mutex mutex_;

@@ -123,8 +123,10 @@ bool Services::Start() {
   // Answers leave in two writes (head, body): without this, a kept-alive connection waits
   // for the delayed ACK of the first (about 40 ms) before the body goes.
   server_->set_tcp_nodelay(true);
-  server_->set_keep_alive_timeout(2);
-  server_->set_read_timeout(5);
+  // Short: a connection that sends nothing (or its header slowly) gives its worker back
+  // within about a second of silence.
+  server_->set_keep_alive_timeout(1);
+  server_->set_read_timeout(1);
   server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.body.empty()) res.set_content(Envelope(0, nullptr, 0).dump(), "application/json");
   });

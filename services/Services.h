@@ -48,8 +48,9 @@ struct ServicesOptions {
   std::function<int64_t()> nowMs;
   // Log lines (stderr when empty); called on server threads, one at a time.
   Logger::Sink log;
-  // Worker threads of the HTTP server.
-  int threads = 4;
+  // Worker threads of the HTTP server: enough that a few slow or idle connections (each
+  // holds one until its read time-out) never keep a good request waiting.
+  int threads = 32;
 
   // Everything from the deployment settings (read on the calling thread): host and port
   // (services.host, services.port), bases and keys (servers.*), and the seed

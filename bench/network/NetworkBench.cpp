@@ -23,13 +23,31 @@ const char kDevice[] =
     R"({"app_version_number":3,"channel":"2001","country":"DE","did":"0123456789abcdef0123456789abcdef",)"
     R"("user_type":1,"lang":"de","net_type":"WIFI","phone_model":"Desktop","system_version_name":"14"})";
 
+// The configuration server's keys come from the settings file, as the game reads them.
+struct ConfigKeys {
+  std::string apiKey, secret, des;
+};
+const ConfigKeys& Keys() {
+  static const ConfigKeys k = [] {
+    Settings::LoadDefault();
+    return ConfigKeys{Settings::GetString("servers.config.apiKey"), Settings::GetString("servers.config.apiSecret"),
+                      Settings::GetString("servers.config.desKey")};
+  }();
+  return k;
+}
+
 // args2, the device argument and the signature of one request, as ConfigHttpClient forms them.
 void BM_SignConfigRequest(benchmark::State& state) {
-  const std::string secret = "KycErz2VBiqrVt50TCNBakndieZWUabK", des = "Cf4gW7qz";
+  const std::string& secret = Keys().secret;
+  const std::string& des = Keys().des;
+  if (des.size() < 8) {
+    state.SkipWithError("no servers.config.desKey in the settings file");
+    return;
+  }
   for (auto _ : state) {
     auto r = WebRequest::Create("/api/v4/configurations", "GET");
     r->SetArgs("config_names", "star_reward,cash_reward,level_config");
-    r->SetArgs2("app_key", "tiletrio-dev")
+    r->SetArgs2("app_key", Keys().apiKey)
         .SetArgs2("device", HttpHelper::UrlBase64EncodingWithDES(kDevice, des))
         .SetArgs2("timestamp", "1718000000000");
     std::string sig = HttpHelper::Signature(*r, secret);
@@ -41,9 +59,14 @@ BENCHMARK(BM_SignConfigRequest);
 // Decrypting an answer of `bytes` plain bytes (the three packaged tables are about 24 KB).
 void BM_DecryptAnswer(benchmark::State& state) {
   const std::string plain(static_cast<size_t>(state.range(0)), 'x');
-  const crypto::Bytes cipher = HttpHelper::EncryptString(plain, "Cf4gW7qz");
+  const std::string& des = Keys().des;
+  if (des.size() < 8) {
+    state.SkipWithError("no servers.config.desKey in the settings file");
+    return;
+  }
+  const crypto::Bytes cipher = HttpHelper::EncryptString(plain, des);
   for (auto _ : state) {
-    auto text = HttpHelper::DecryptString(crypto::ByteView(cipher), "Cf4gW7qz");
+    auto text = HttpHelper::DecryptString(crypto::ByteView(cipher), des);
     benchmark::DoNotOptimize(text);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));

@@ -3,9 +3,12 @@
 #include "common/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/store/MemoryStore.h"
+#include "engine/store/SqliteStore.h"
 #include "engine/text/Format.h"
 #include "engine/text/Strings.h"
 #include "engine/text/Utf8.h"
+
+#include <deque>
 
 namespace tt {
 namespace {
@@ -15,9 +18,46 @@ std::shared_ptr<store::KeyValueStore>& StoreSlot() {
   return slot;
 }
 
+std::deque<CommonPrefsMgr::PlayerNotice>& Notices() {
+  static std::deque<CommonPrefsMgr::PlayerNotice> q;
+  return q;
+}
+
+// The player hears of failed writes once per store, not on every write.
+bool& ToldNotSaved() {
+  static bool told = false;
+  return told;
+}
+
 }  // namespace
 
+void CommonPrefsMgr::PostPlayerNotice(std::string key, std::string arg) {
+  Notices().push_back(PlayerNotice{std::move(key), std::move(arg)});
+}
+
+std::optional<CommonPrefsMgr::PlayerNotice> CommonPrefsMgr::TakePlayerNotice() {
+  auto& q = Notices();
+  if (q.empty()) return std::nullopt;
+  PlayerNotice n = std::move(q.front());
+  q.pop_front();
+  return n;
+}
+
+std::shared_ptr<store::KeyValueStore> CommonPrefsMgr::OpenDeviceStore(const std::string& path) {
+  store::OpenReport report;
+  std::shared_ptr<store::KeyValueStore> st = store::SqliteStore::Open(path, &report);
+  using Outcome = store::OpenReport::Outcome;
+  if (report.outcome == Outcome::Reset) {
+    PostPlayerNotice(kProgressResetKey, report.movedTo);
+  } else if (report.outcome == Outcome::InUse || report.outcome == Outcome::Unusable) {
+    PostPlayerNotice(kProgressNotSavedKey);
+    ToldNotSaved() = true;
+  }
+  return st;
+}
+
 void CommonPrefsMgr::SetDeviceStore(std::shared_ptr<store::KeyValueStore> s) {
+  if (s != StoreSlot()) ToldNotSaved() = false;
   StoreSlot() = std::move(s);
   if (Exists()) {
     auto& self = Instance();
@@ -79,7 +119,66 @@ void CommonPrefsMgr::SetString(std::string_view key, std::string_view value) {
     warnedNoCipher_ = true;
     return;
   }
-  store_->Set(GetHash(key), Encrypt(value));
+  WriteEntry(GetHash(key), Encrypt(value));
+}
+
+void CommonPrefsMgr::WriteEntry(const std::string& name, const std::string& value) {
+  if (batchDepth_ > 0) {
+    batchWrites_.emplace_back(name, value);
+    if (batchLive_ && !batchFailed_ && !store_->Set(name, value)) batchFailed_ = true;
+    return;
+  }
+  if (store_->Set(name, value)) return;
+  log::Warning("CommonPrefsMgr: a write failed; trying once more");
+  if (!store_->Set(name, value)) WriteFailed();
+}
+
+void CommonPrefsMgr::WriteFailed() {
+  log::Error("CommonPrefsMgr: progress cannot be saved; this run's changes may be lost");
+  if (ToldNotSaved()) return;
+  ToldNotSaved() = true;
+  PostPlayerNotice(kProgressNotSavedKey);
+}
+
+bool CommonPrefsMgr::Batch(const std::function<void()>& body) {
+  if (batchDepth_ > 0 || !cipherOk_) {
+    body();
+    return batchDepth_ > 0 ? !batchFailed_ : cipherOk_;
+  }
+  batchDepth_ = 1;
+  batchFailed_ = false;
+  batchWrites_.clear();
+  bool ran = false;
+  bool ok = store_->Transaction([&] {
+    ran = batchLive_ = true;
+    body();
+    return !batchFailed_;
+  });
+  batchLive_ = false;
+  // The transaction could not even start: the body's values are collected all the same.
+  if (!ran) body();
+  batchDepth_ = 0;
+  std::vector<std::pair<std::string, std::string>> writes;
+  writes.swap(batchWrites_);
+  if (ok) return true;
+  // Once more, with the same values: the body is not run twice.
+  log::Warning("CommonPrefsMgr: a group of writes failed; trying once more");
+  ok = store_->Transaction([&] {
+    for (auto& [name, value] : writes)
+      if (!store_->Set(name, value)) return false;
+    return true;
+  });
+  if (!ok) WriteFailed();
+  return ok;
+}
+
+std::string CommonPrefsMgr::GetStoredString(std::string_view key, std::string_view defaultValue) {
+  if (auto it = _prefDict.find(key); it != _prefDict.end()) _prefDict.erase(it);
+  return GetString(key, defaultValue);
+}
+
+int CommonPrefsMgr::GetStoredInt(std::string_view key, int defaultValue) {
+  return text::ParseInt(GetStoredString(key, std::to_string(defaultValue))).value_or(0);
 }
 
 std::string CommonPrefsMgr::GetString(std::string_view key, std::string_view defaultValue) {
@@ -123,12 +222,12 @@ bool CommonPrefsMgr::GetBool(std::string_view key, bool defaultValue) { return G
 bool CommonPrefsMgr::HasKey(std::string_view key) { return store_->Has(GetHash(key)); }
 
 void CommonPrefsMgr::DeleteKey(std::string_view key) {
-  store_->Delete(GetHash(key));
+  if (!store_->Delete(GetHash(key)) && !store_->Delete(GetHash(key))) WriteFailed();
   if (auto it = _prefDict.find(key); it != _prefDict.end()) _prefDict.erase(it);
 }
 
 void CommonPrefsMgr::CleanRecord() {
-  store_->DeleteAll();
+  if (!store_->DeleteAll() && !store_->DeleteAll()) WriteFailed();
   _prefDict.clear();
 }
 

@@ -4,11 +4,14 @@
 // ciphertext of its value text; a plain cache keeps what was read or written this run.
 // The cipher's key text and IV are deployment settings (store.aesKey, store.aesIV).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/core/Singleton.h"
 #include "engine/crypto/Crypto.h"
@@ -25,6 +28,20 @@ class CommonPrefsMgr : public Singleton<CommonPrefsMgr> {
   // on first use, with a warning. Setting it drops the cache of a live instance.
   static void SetDeviceStore(std::shared_ptr<store::KeyValueStore> store);
   static std::shared_ptr<store::KeyValueStore> DeviceStore();
+  // Opens the SQLite store at `path` and queues what the player must be told about it
+  // (progress reset with the old file's place, or progress that cannot be saved).
+  static std::shared_ptr<store::KeyValueStore> OpenDeviceStore(const std::string& path);
+
+  // Messages for the player about their saved progress: a message key and the text for
+  // its {0}. The view manager shows them; each is taken once.
+  struct PlayerNotice {
+    std::string key;
+    std::string arg;
+  };
+  static constexpr const char* kProgressResetKey = "progress_reset";
+  static constexpr const char* kProgressNotSavedKey = "progress_not_saved";
+  static void PostPlayerNotice(std::string key, std::string arg = {});
+  static std::optional<PlayerNotice> TakePlayerNotice();
 
   void SetString(std::string_view key, std::string_view value);
   std::string GetString(std::string_view key, std::string_view defaultValue = {});
@@ -36,6 +53,15 @@ class CommonPrefsMgr : public Singleton<CommonPrefsMgr> {
   float GetFloat(std::string_view key, float defaultValue = 0);
   void SetBool(std::string_view key, bool value);
   bool GetBool(std::string_view key, bool defaultValue = false);
+
+  // Runs `body`; the writes it makes reach the store together or not at all (values that
+  // belong together, such as a level's chapter and number). Reads inside see the store.
+  // False when they could not be written (the player is told, as for any failed write).
+  bool Batch(const std::function<void()>& body);
+  // The value as the store holds it now, past the cache (another copy may have written
+  // it); the cache takes the value read.
+  std::string GetStoredString(std::string_view key, std::string_view defaultValue = {});
+  int GetStoredInt(std::string_view key, int defaultValue = 0);
 
   // Whether the store holds an entry for the key (the cache is not consulted).
   bool HasKey(std::string_view key);
@@ -69,6 +95,14 @@ class CommonPrefsMgr : public Singleton<CommonPrefsMgr> {
 
  private:
   void DropCache() { _prefDict.clear(); }
+  // A write that failed is tried once more; then the player hears of it, once per store.
+  void WriteEntry(const std::string& name, const std::string& value);
+  void WriteFailed();
+
+  int batchDepth_ = 0;
+  bool batchFailed_ = false;
+  bool batchLive_ = false;  // inside the store's transaction: writes go through at once
+  std::vector<std::pair<std::string, std::string>> batchWrites_;
 
   std::string m_KEY;
   std::string m_IV;

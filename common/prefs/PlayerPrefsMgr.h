@@ -3,6 +3,7 @@
 // with its fixed key text and default. Keys built with "{0}"/"{1}" take an
 // enumeration's member name or a decimal number in that place.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,8 @@ class PlayerPrefsMgr : public Singleton<PlayerPrefsMgr> {
   std::string GetString(std::string_view k, std::string_view d = {}) { return Prefs().GetString(k, d); }
   void SetInt(std::string_view k, int v) { Prefs().SetInt(k, v); }
   int GetInt(std::string_view k, int d = 0) { return Prefs().GetInt(k, d); }
+  // Past the cache: what the store holds now.
+  int GetStoredInt(std::string_view k, int d = 0) { return Prefs().GetStoredInt(k, d); }
   void SetLong(std::string_view k, int64_t v) { Prefs().SetLong(k, v); }
   int64_t GetLong(std::string_view k, int64_t d = 0) { return Prefs().GetLong(k, d); }
   void SetFloat(std::string_view k, float v) { Prefs().SetFloat(k, v); }
@@ -30,6 +33,8 @@ class PlayerPrefsMgr : public Singleton<PlayerPrefsMgr> {
   void DeleteKey(std::string_view k) { Prefs().DeleteKey(k); }
   void CleanRecord() { Prefs().CleanRecord(); }
   void SaveRecord() { Prefs().SaveRecord(); }
+  // The writes of `body` land together or not at all.
+  bool Batch(const std::function<void()>& body) { return Prefs().Batch(body); }
 
   // Install and device bookkeeping, run by the first scene before anything else reads
   // the store: a store carried over from another device is wiped (and reported), then

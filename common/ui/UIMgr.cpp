@@ -1,5 +1,9 @@
 #include "common/ui/UIMgr.h"
 
+#include "common/prefs/CommonPrefsMgr.h"
+#include "common/ui/Toast.h"
+#include "engine/time/Time.h"
+
 #include "common/host/AppFace.h"
 #include "common/res/ResMgr.h"
 #include "common/ui/Dialog.h"
@@ -259,6 +263,13 @@ void UIMgr::RouteBack() {
 
 void UIMgr::Update() {
   m_retired.clear();
+  // What the store has to tell the player, one toast at a time so none hides another.
+  if (Time::unscaledTime() - m_lastStoreNotice >= Toast::kShowSeconds + Toast::kHideSeconds)
+    if (auto n = CommonPrefsMgr::TakePlayerNotice()) {
+      m_lastStoreNotice = Time::unscaledTime();
+      if (n->arg.empty()) Toast::Open(n->key);
+      else Toast::Open(n->key, n->arg);
+    }
   if (InputModule* input = Engine::Get().FindModule<InputModule>(); input && input->backPressed()) RouteBack();
   for (auto& layer : m_CurrentViewDict)
     if (layer) layer->UpdateViews();

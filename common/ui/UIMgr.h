@@ -151,6 +151,8 @@ class UIMgr : public Component {
   std::map<std::string, std::unique_ptr<BaseView>, std::less<>> m_AllViewDict;
   // Deleted views live one more frame: DelView may run inside their own callbacks.
   std::vector<std::unique_ptr<BaseView>> m_retired;
+  // When the last notice about the player's saved progress was shown (unscaled time).
+  double m_lastStoreNotice = -1e9;
   float m_scaleFactor = 1;
   bool m_built = false;
 };

@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <fstream>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -73,9 +75,62 @@ Image Image::Blank(int w, int h, Color fill) {
   return img;
 }
 
+namespace {
+
+// Refused before decoding: a small file can claim a picture of gigabytes.
+constexpr uint32_t kMaxImageSide = 8192;
+constexpr uint64_t kMaxImagePixels = 4096ull * 4096ull * 2;
+
+uint32_t Be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
+uint32_t Be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]; }
+
+// Width and height from a PNG's IHDR or a JPEG's frame header; nullopt for other formats.
+std::optional<std::pair<uint32_t, uint32_t>> HeaderSize(const uint8_t* d, size_t n) {
+  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (n >= 24 && std::memcmp(d, kPng, 8) == 0 && std::memcmp(d + 12, "IHDR", 4) == 0)
+    return std::make_pair(Be32(d + 16), Be32(d + 20));
+  if (n >= 4 && d[0] == 0xFF && d[1] == 0xD8) {
+    size_t i = 2;
+    while (i + 9 < n) {
+      if (d[i] != 0xFF) return std::nullopt;
+      uint8_t m = d[i + 1];
+      if (m == 0xFF) {
+        ++i;
+        continue;
+      }
+      size_t len = Be16(d + i + 2);
+      bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+      if (sof) return std::make_pair(Be16(d + i + 7), Be16(d + i + 5));
+      i += 2 + len;
+    }
+  }
+  return std::nullopt;
+}
+
+// False (logged) when the header claims a picture past the limits.
+bool SizeAllowed(const std::vector<uint8_t>& bytes, const std::string& what) {
+  auto size = HeaderSize(bytes.data(), bytes.size());
+  if (!size) return true;  // the decoder reads other formats and says what is wrong
+  auto [w, h] = *size;
+  if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide || uint64_t{w} * h > kMaxImagePixels) {
+    log::Error("Image: " + what + " is " + std::to_string(w) + " x " + std::to_string(h) +
+               " pixels; the limit is " + std::to_string(kMaxImageSide) + " a side and " +
+               std::to_string(kMaxImagePixels) + " pixels; not decoded");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<Image> Image::Load(const std::string& path) {
   EnsureImageCodecs();
-  return FromSurface(IMG_Load(path.c_str()), path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return FromSurface(IMG_Load(path.c_str()), path);  // the decoder's own message
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  if (!SizeAllowed(bytes, path)) return std::nullopt;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return FromSurface(rw ? IMG_Load_RW(rw, 1) : nullptr, path);
 }
 
 std::optional<Image> Image::Decode(const std::vector<uint8_t>& bytes) {
@@ -84,6 +139,7 @@ std::optional<Image> Image::Decode(const std::vector<uint8_t>& bytes) {
     log::Error("Image: cannot decode an empty buffer");
     return std::nullopt;
   }
+  if (!SizeAllowed(bytes, "image bytes")) return std::nullopt;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   return FromSurface(rw ? IMG_Load_RW(rw, 1) : nullptr, "image bytes");
 }

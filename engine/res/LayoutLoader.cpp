@@ -281,6 +281,13 @@ bool LayoutBuilder::ApplyCommon(const Json& node, GameObject& obj, LayoutContext
   return true;
 }
 
+namespace {
+// Far beyond any screen of the game (the deepest is about a dozen levels, the largest a
+// few hundred nodes).
+constexpr int kMaxLayoutDepth = 64;
+constexpr int kMaxLayoutNodes = 20000;
+}  // namespace
+
 GameObject* LayoutBuilder::BuildNode(const Json& node, GameObject* parent, LayoutContext& ctx, const std::string& path,
                                      bool isRoot) {
   if (isRoot) {
@@ -291,6 +298,10 @@ GameObject* LayoutBuilder::BuildNode(const Json& node, GameObject* parent, Layou
   }
   if (!node.is_object()) {
     ctx.Fail("a node is not an object");
+    return nullptr;
+  }
+  if (++ctx.nodes_ > kMaxLayoutNodes) {
+    ctx.Fail("more than " + std::to_string(kMaxLayoutNodes) + " nodes (the node limit)");
     return nullptr;
   }
   if (!ctx.Fields(node, {"name", "active", "rect", "components", "children", "template", "atlas", "layer", "tag"}))
@@ -341,7 +352,14 @@ GameObject* LayoutBuilder::BuildNode(const Json& node, GameObject* parent, Layou
       std::string cname = child.is_object() && child.contains("name") && child["name"].is_string()
                               ? child["name"].get<std::string>()
                               : std::string("(node)");
-      if (!BuildNode(child, obj, ctx, ChildPath(childBase, cname), false)) return nullptr;
+      if (ctx.depth_ >= kMaxLayoutDepth) {
+        ctx.Fail("nodes nested deeper than " + std::to_string(kMaxLayoutDepth) + " levels (the depth limit)");
+        return nullptr;
+      }
+      ++ctx.depth_;
+      GameObject* built = BuildNode(child, obj, ctx, ChildPath(childBase, cname), false);
+      --ctx.depth_;
+      if (!built) return nullptr;
     }
     ctx.nodePath_ = isRoot ? obj->name() : path;
   }

@@ -92,6 +92,10 @@ class LayoutContext {
   Resources& res_;
   std::string file_;
   std::string nodePath_;
+  // How deep the node being built lies and how many were built: a layout past the
+  // limits is refused before it can exhaust the stack or memory.
+  int depth_ = 0;
+  int nodes_ = 0;
   std::string includedFrom_;  // "UI/GameView: Panel/Slot" for a template's nodes
   std::string defaultAtlas_;
   GameObject* root_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 // The device's stored key-value settings: text names to text values.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ class KeyValueStore {
   virtual bool Save() = 0;
   // Every name, sorted.
   virtual std::vector<std::string> Keys() = 0;
+  // Runs `body` as one transaction: every write it makes lands, or none does (when body
+  // returns false or a write fails). Reads inside see the store as it is on disk, so a
+  // read-compare-write in one body is atomic against other processes. Nested calls join
+  // the outer transaction. False when nothing was committed.
+  virtual bool Transaction(const std::function<bool()>& body) = 0;
   // False for a memory store (tests, or the fallback when no file could be used).
   virtual bool IsPersistent() const = 0;
 };

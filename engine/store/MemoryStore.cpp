@@ -33,6 +33,16 @@ bool MemoryStore::Save() {
   return true;
 }
 
+bool MemoryStore::Transaction(const std::function<bool()>& body) {
+  if (inTransaction_) return body();
+  auto before = entries_;
+  inTransaction_ = true;
+  bool ok = body();
+  inTransaction_ = false;
+  if (!ok) entries_ = std::move(before);
+  return ok;
+}
+
 std::vector<std::string> MemoryStore::Keys() {
   std::vector<std::string> out;
   out.reserve(entries_.size());

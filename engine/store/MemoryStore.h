@@ -15,6 +15,7 @@ class MemoryStore : public KeyValueStore {
   bool DeleteAll() override;
   bool Save() override;
   std::vector<std::string> Keys() override;
+  bool Transaction(const std::function<bool()>& body) override;
   bool IsPersistent() const override { return false; }
 
   // Times Save() was called, for tests of code that must ask for it.
@@ -24,6 +25,7 @@ class MemoryStore : public KeyValueStore {
  private:
   std::map<std::string, std::string, std::less<>> entries_;
   int saveCount_ = 0;
+  bool inTransaction_ = false;
 };
 
 }  // namespace tt::store

@@ -72,7 +72,13 @@ const GameLevel* LevelControl::LoadLevel(int chapter, int level) {
 
   std::vector<int> types = _level->Types;
   int remote = LevelWebConfig::Instance().GetLevelType(chapter, level);
-  if (remote > 0) types = Utils::DivideGroupsPre3(_level->Count, remote);
+  // The remote row is refused past the atlas' pictures: more kinds would draw blank
+  // tiles (or, in the billions, not fit in memory at all).
+  if (remote > rules::kMaxKinds)
+    log::Error("LoadLevel: the remote level table asks " + std::to_string(remote) + " kinds for " + path +
+               ", more than the " + std::to_string(rules::kMaxKinds) + " of the tile atlas; row refused");
+  else if (remote > 0)
+    types = Utils::DivideGroupsPre3(_level->Count, remote);
   std::vector<int> kinds = RandomType(types, chapter, level);
   if (static_cast<int>(kinds.size()) != _level->TileCount()) {
     log::Error("LoadLevel: " + path + ": the kind counts (" + std::to_string(kinds.size()) +

@@ -176,8 +176,21 @@ void LevelModel::AdvanceAfterWin(int chapter, int level) {
   _nextPlayLevel = nextLevel;
   // The step past the very last level wraps to 1-1; the latest level then stays on it.
   if (latestChapter == 1 && latestLevel == 1) return;
-  SetLatestChapter(latestChapter);
-  SetLatestLevel(latestLevel);
+  // Chapter and level are one fact: both land or neither. What is on disk is read again
+  // inside the same transaction, so a stale cached value never moves progress back.
+  Prefs().Batch([&] {
+    Prefs().GetStoredInt("_last_chapter", 1);
+    Prefs().GetStoredInt("_last_level", 1);
+    int storedChapter = LatestChapter();  // clamped to the levels that exist
+    int storedLevel = LatestLevel();
+    if (GetCurrentTotalLevelCount(storedChapter, storedLevel) > GetCurrentTotalLevelCount(latestChapter, latestLevel)) {
+      log::Warning("LevelModel: the stored latest level " + LevelLabel(storedChapter, storedLevel) +
+                   " is ahead of " + LevelLabel(latestChapter, latestLevel) + "; keeping it");
+      return;
+    }
+    SetLatestChapter(latestChapter);
+    SetLatestLevel(latestLevel);
+  });
 }
 
 std::optional<ToolType> LevelModel::ToolUnlockedAt(int chapter, int level) const {

@@ -37,9 +37,12 @@ void UserModel::Init() { LifeMaximum = Provider<ITuning>::Get().LiveFull(); }
 int UserModel::CoinCount() { return Prefs().CoinCount(); }
 
 void UserModel::SetCoinCount(int coins) {
-  Prefs().SetCoinCount(coins);
-  Announce(ENotice::CoinCount);
-  UploadCoinStatistic();
+  // The balance and its report bookkeeping move together.
+  Prefs().Batch([&] {
+    Prefs().SetCoinCount(coins);
+    Announce(ENotice::CoinCount);
+    UploadCoinStatistic();
+  });
 }
 
 void UserModel::UploadCoinStatistic() {
@@ -66,14 +69,16 @@ void UserModel::UploadCoinStatistic() {
 float UserModel::CashValue() { return Prefs().CashValue(); }
 
 void UserModel::SetCashValue(float value) {
-  const float old = CashValue();
-  if (CurrencyRate > 0 && std::isfinite(CurrencyRate)) {
-    UploadCashStatistic(old / CurrencyRate, value / CurrencyRate);
-  } else {
-    log::Error("UserModel: currency rate " + text::ToText(CurrencyRate) + " is not usable; cash not reported");
-  }
-  Prefs().SetCashValue(value);
-  Announce(ENotice::CashValue);
+  Prefs().Batch([&] {
+    const float old = CashValue();
+    if (CurrencyRate > 0 && std::isfinite(CurrencyRate)) {
+      UploadCashStatistic(old / CurrencyRate, value / CurrencyRate);
+    } else {
+      log::Error("UserModel: currency rate " + text::ToText(CurrencyRate) + " is not usable; cash not reported");
+    }
+    Prefs().SetCashValue(value);
+    Announce(ENotice::CashValue);
+  });
 }
 
 void UserModel::UploadCashStatistic(float oldValue, float newValue) {

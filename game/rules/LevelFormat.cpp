@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <limits>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -33,6 +35,7 @@ const char* FaultName(Fault f) {
     case Fault::NegativeType: return "negative kind count";
     case Fault::TooManyKinds: return "too many kinds";
     case Fault::DuplicatePosition: return "duplicated position";
+    case Fault::TooLarge: return "too large";
     case Fault::OverlappingTiles: return "overlapping tiles";
     case Fault::OutOfGrid: return "out of grid";
     case Fault::HiddenOverlap: return "hidden overlap";
@@ -63,6 +66,30 @@ bool ParseWhole(std::string_view s, int& out) {
 }
 
 std::string Pos(GridPos p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+// Limits that keep a hostile file from costing more than a small multiple of its size.
+// The biggest real level (six full layers of the grid, every position written out)
+// stays far below them.
+constexpr size_t kMaxLevelBytes = 256 * 1024;
+constexpr int kGridCells = (kMaxGridX - kMinGridX + 1) * (kMaxGridY - kMinGridY + 1);
+constexpr size_t kMaxPositionsPerLayer = kGridCells;
+constexpr size_t kMaxTypes = 64;
+// A broken file gets its first few faults and a count of the rest, not one line per pair.
+constexpr size_t kMaxProblemLines = 5;
+
+bool InIntRange(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+  int64_t n = v.get<int64_t>();
+  return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+}
+
+void CapProblems(std::vector<Problem>& problems) {
+  if (problems.size() <= kMaxProblemLines) return;
+  size_t more = problems.size() - kMaxProblemLines;
+  Fault last = problems[kMaxProblemLines].fault;
+  problems.resize(kMaxProblemLines);
+  problems.push_back({last, "and " + std::to_string(more) + " more faults"});
+}
 
 }  // namespace
 
@@ -123,22 +150,40 @@ std::vector<Problem> ValidateLevel(const GameLevel& level) {
   if (level.KindCount() > kMaxKinds)
     add(Fault::TooManyKinds, std::to_string(level.KindCount()) + " kinds, at most " + std::to_string(kMaxKinds));
 
+  // Duplicates and overlaps through a grid of the cells seen so far: linear in the tiles.
+  // Tiles overlap when they lie less than two cells apart on both axes.
+  std::vector<int> seen(static_cast<size_t>(kGridCells), -1);
+  auto cell = [](GridPos p) { return (p.y - kMinGridY) * (kMaxGridX - kMinGridX + 1) + (p.x - kMinGridX); };
   for (int l = 0; l < layerCount; ++l) {
     const auto& layer = level.layers[l];
+    std::fill(seen.begin(), seen.end(), -1);
     for (size_t i = 0; i < layer.size(); ++i) {
+      if (out.size() > kMaxProblemLines) break;  // enough to say the layer is broken
       GridPos p = layer[i];
-      if (p.x < kMinGridX || p.x > kMaxGridX || p.y < kMinGridY || p.y > kMaxGridY)
+      if (p.x < kMinGridX || p.x > kMaxGridX || p.y < kMinGridY || p.y > kMaxGridY) {
         add(Fault::OutOfGrid, "layer " + std::to_string(l) + " tile " + Pos(p) + " lies outside x " +
                                   std::to_string(kMinGridX) + ".." + std::to_string(kMaxGridX) + ", y " +
                                   std::to_string(kMinGridY) + ".." + std::to_string(kMaxGridY));
-      for (size_t j = 0; j < i; ++j) {
-        GridPos q = layer[j];
-        if (p == q)
-          add(Fault::DuplicatePosition, "layer " + std::to_string(l) + " holds " + Pos(p) + " twice");
-        else if (Overlaps(p, q))
-          add(Fault::OverlappingTiles, "layer " + std::to_string(l) + " tiles " + Pos(q) + " and " + Pos(p) +
-                                           " overlap");
+        continue;
       }
+      if (seen[cell(p)] >= 0) {
+        add(Fault::DuplicatePosition, "layer " + std::to_string(l) + " holds " + Pos(p) + " twice");
+        continue;
+      }
+      // Earlier tiles in reading order first, as a pairwise scan would report them.
+      size_t firstHit = layer.size();
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          GridPos q{p.x + dx, p.y + dy};
+          if ((dx == 0 && dy == 0) || q.x < kMinGridX || q.x > kMaxGridX || q.y < kMinGridY || q.y > kMaxGridY)
+            continue;
+          int at = seen[cell(q)];
+          if (at >= 0 && static_cast<size_t>(at) < firstHit) firstHit = static_cast<size_t>(at);
+        }
+      if (firstHit < layer.size())
+        add(Fault::OverlappingTiles, "layer " + std::to_string(l) + " tiles " + Pos(layer[firstHit]) + " and " +
+                                         Pos(p) + " overlap");
+      seen[cell(p)] = static_cast<int>(i);
     }
   }
 
@@ -156,11 +201,17 @@ std::vector<Problem> ValidateLevel(const GameLevel& level) {
                                           std::to_string(m) + " tile " + Pos(q) + " with nothing of layer " +
                                           std::to_string(l + 1) + " on it");
     }
+  CapProblems(out);
   return out;
 }
 
 LoadResult ParseLevel(std::string_view text) {
   LoadResult r;
+  if (text.size() > kMaxLevelBytes) {
+    r.problems.push_back({Fault::TooLarge, std::to_string(text.size()) + " bytes, at most " +
+                                               std::to_string(kMaxLevelBytes)});
+    return r;
+  }
   nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded()) {
     r.problems.push_back({Fault::BadJson, "the text is not valid JSON"});
@@ -176,6 +227,10 @@ LoadResult ParseLevel(std::string_view text) {
       r.problems.push_back({Fault::BadField, std::string(name) + " is missing or not a whole number"});
       return false;
     }
+    if (!InIntRange(*it)) {
+      r.problems.push_back({Fault::BadField, std::string(name) + " " + it->dump() + " is out of range"});
+      return false;
+    }
     out = it->get<int>();
     return true;
   };
@@ -186,11 +241,18 @@ LoadResult ParseLevel(std::string_view text) {
   if (types == j.end() || !types->is_array()) {
     r.problems.push_back({Fault::BadField, "Types is missing or not an array"});
     fieldsOk = false;
+  } else if (types->size() > kMaxTypes) {
+    r.problems.push_back({Fault::TooLarge, "Types holds " + std::to_string(types->size()) + " entries, at most " +
+                                               std::to_string(kMaxTypes)});
+    fieldsOk = false;
   } else {
     for (size_t i = 0; i < types->size(); ++i) {
       const auto& v = (*types)[i];
       if (!v.is_number_integer()) {
         r.problems.push_back({Fault::BadField, "Types[" + std::to_string(i) + "] is not a whole number"});
+        fieldsOk = false;
+      } else if (!InIntRange(v)) {
+        r.problems.push_back({Fault::BadField, "Types[" + std::to_string(i) + "] " + v.dump() + " is out of range"});
         fieldsOk = false;
       } else {
         r.asset.Types.push_back(v.get<int>());
@@ -201,6 +263,10 @@ LoadResult ParseLevel(std::string_view text) {
   auto positions = j.find("Positions");
   if (positions == j.end() || !positions->is_array()) {
     r.problems.push_back({Fault::BadField, "Positions is missing or not an array"});
+    fieldsOk = false;
+  } else if (positions->size() > static_cast<size_t>(kMaxLayers)) {
+    r.problems.push_back({Fault::TooManyLayers, std::to_string(positions->size()) + " layers, at most " +
+                                                    std::to_string(kMaxLayers)});
     fieldsOk = false;
   } else {
     for (size_t l = 0; l < positions->size(); ++l) {
@@ -216,15 +282,24 @@ LoadResult ParseLevel(std::string_view text) {
         r.asset.Positions.push_back(v.get<std::string>());
         std::string bad;
         if (!ParsePositions(r.asset.Positions.back(), layer, &bad)) {
+          if (bad.size() > 40) bad = bad.substr(0, 40) + "...";
           r.problems.push_back({Fault::BadPosition, "layer " + std::to_string(l) + " item \"" + bad +
                                                         "\" is not two whole numbers x,y"});
+          fieldsOk = false;
+        } else if (layer.size() > kMaxPositionsPerLayer) {
+          r.problems.push_back({Fault::TooLarge, "layer " + std::to_string(l) + " holds " +
+                                                     std::to_string(layer.size()) + " positions, at most " +
+                                                     std::to_string(kMaxPositionsPerLayer)});
           fieldsOk = false;
         }
       }
       r.asset.layers.push_back(std::move(layer));
     }
   }
-  if (!fieldsOk) return r;  // the remaining checks would only repeat the broken field
+  if (!fieldsOk) {  // the remaining checks would only repeat the broken field
+    CapProblems(r.problems);
+    return r;
+  }
   auto more = ValidateLevel(r.asset);
   r.problems.insert(r.problems.end(), more.begin(), more.end());
   return r;
@@ -235,6 +310,13 @@ LoadResult LoadLevelFile(const std::string& path) {
   if (!in) {
     LoadResult r;
     r.problems.push_back({Fault::NoFile, "cannot open " + path});
+    return r;
+  }
+  std::error_code ec;
+  if (auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxLevelBytes) {
+    LoadResult r;
+    r.problems.push_back({Fault::TooLarge, path + " holds " + std::to_string(size) + " bytes, at most " +
+                                               std::to_string(kMaxLevelBytes)});
     return r;
   }
   std::stringstream ss;

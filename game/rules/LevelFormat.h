@@ -59,6 +59,7 @@ enum class Fault {
   OverlappingTiles,
   OutOfGrid,
   HiddenOverlap,  // a tile lies on one two or more layers down that the layer between leaves open
+  TooLarge,
 };
 const char* FaultName(Fault f);
 

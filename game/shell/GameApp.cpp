@@ -14,7 +14,7 @@
 #include "engine/render/null/NullRenderer.h"
 #include "engine/res/Resources.h"
 #include "engine/store/MemoryStore.h"
-#include "engine/store/SqliteStore.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRenderPass.h"
@@ -42,6 +42,7 @@ void GameApp::Shutdown() {
   servicesStarted_ = false;
   if (logFile_) log::RemoveSink(logFile_);
   logFile_.reset();
+  folderLock_.reset();
   SingletonRegistry::ResetAll();
   CommonPrefsMgr::SetDeviceStore(nullptr);
 }
@@ -60,16 +61,21 @@ bool GameApp::Boot() {
     if (config_.dataDir.empty()) {
       st = std::make_shared<store::MemoryStore>();
     } else {
-      std::error_code ec;
-      std::filesystem::create_directories(config_.dataDir, ec);
-      st = store::SqliteStore::Open(config_.dataDir + "/prefs.db");
-      // The log of the last runs lives beside the player's state.
+      std::string why;
+      folderLock_ = FolderLock::Acquire(config_.dataDir, why, &folderInUse_);
+      if (!folderLock_) {
+        log::Error("GameApp: " + why);
+        return false;
+      }
+      // The log of the last runs lives beside the player's state; attached first, so that
+      // what opening the store finds is in it.
       auto file = std::make_shared<log::FileSink>(config_.dataDir + "/tiletrio.log");
       if (file->ok()) {
         log::AddSink(file);
         logFile_ = file;
         log::Info("GameApp: settings read from " + Settings::Origin());
       }
+      st = CommonPrefsMgr::OpenDeviceStore(config_.dataDir + "/prefs.db");
     }
   }
   CommonPrefsMgr::SetDeviceStore(st);

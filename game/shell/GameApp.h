@@ -18,6 +18,7 @@ class KeyValueStore;
 namespace host {
 class IHostHandler;
 }
+class FolderLock;
 class GameView;
 
 // The local servers the composition root embeds: started once the settings are read and
@@ -66,6 +67,8 @@ class GameApp {
 
   // False (with a log line) when something the game cannot run without is missing.
   bool Boot();
+  // Boot failed because another copy uses the data folder.
+  bool folderInUse() const { return folderInUse_; }
   Engine& engine() { return *engine_; }
   // The view manager's root object; every canvas of the views lies below it.
   GameObject* canvas() const { return canvas_.Get(); }
@@ -80,6 +83,8 @@ class GameApp {
   std::unique_ptr<Engine> engine_;
   Ref<GameObject> canvas_;
   std::shared_ptr<log::Sink> logFile_;
+  std::unique_ptr<FolderLock> folderLock_;
+  bool folderInUse_ = false;
   bool down_ = false;
   bool servicesStarted_ = false;
 };

@@ -23,7 +23,7 @@ TEST(TableCipherTest, XorsUtf16UnitsWithTheKeyAndIsItsOwnInverse) {
   // 'A' ^ 'k' = 0x2A '*'; 'B' ^ 'e' = 0x27 '\''; the key repeats after its length.
   EXPECT_EQ(TableCipher::Apply("AB", "keyskeys"), "*'");
   const std::string plain = "[{\"key\":1,\"message\":\"Привет, 世界 🍎 ไทย\"}]";
-  const std::string key = "4n1nr8bf";
+  const std::string key = "qnpzw2c7";  // a key of this test only
   const std::string enc = TableCipher::Apply(plain, key);
   EXPECT_NE(enc, plain);
   EXPECT_EQ(TableCipher::Apply(enc, key), plain);

@@ -117,18 +117,19 @@ TEST(HttpHelperTest, OnlyAPostSignsItsBody) {
 class DesTest : public CommonFixture {};
 
 TEST_F(DesTest, EcbPkcs7WithTheFirstEightKeyBytes) {
-  // Known answer from the openssl command line (des-ecb, key "Cf4gW7qz").
-  crypto::Bytes c = HttpHelper::EncryptString("hello, tiles", "Cf4gW7qz");
-  EXPECT_EQ(crypto::ToHex(c), "3874ac9bd12bb17fa4580ce254fa9b78");
-  EXPECT_EQ(HttpHelper::EncryptString("hello, tiles", "Cf4gW7qzAnythingAfter"), c);
-  EXPECT_EQ(HttpHelper::DecryptString(crypto::ByteView(c), "Cf4gW7qz-more").value_or("?"), "hello, tiles");
-  EXPECT_EQ(crypto::ToBytes(std::string_view("Cf4gW7qz")), HttpHelper::getDESKeyToBytes("Cf4gW7qz!!"));
+  // Known answer from the openssl command line (des-ecb, key "T3stDesK", a key of this
+  // test only).
+  crypto::Bytes c = HttpHelper::EncryptString("hello, tiles", "T3stDesK");
+  EXPECT_EQ(crypto::ToHex(c), "f69f10db6b0e058b14c99cbb56ceebe7");
+  EXPECT_EQ(HttpHelper::EncryptString("hello, tiles", "T3stDesKAnythingAfter"), c);
+  EXPECT_EQ(HttpHelper::DecryptString(crypto::ByteView(c), "T3stDesK-more").value_or("?"), "hello, tiles");
+  EXPECT_EQ(crypto::ToBytes(std::string_view("T3stDesK")), HttpHelper::getDESKeyToBytes("T3stDesK!!"));
 
   // Eight bytes of UTF-8, not eight characters.
   EXPECT_EQ(HttpHelper::getDESKeyToBytes("ключ-key").size(), 8u);
 
   // A whole extra block for aligned text, and round trips of any length.
-  EXPECT_EQ(HttpHelper::EncryptString("12345678", "Cf4gW7qz").size(), 16u);
+  EXPECT_EQ(HttpHelper::EncryptString("12345678", "T3stDesK").size(), 16u);
   for (std::string t : {std::string(), std::string("x"), std::string(300, 'z'), std::string("日本語のテキスト")})
     EXPECT_EQ(HttpHelper::DecryptString(crypto::ByteView(HttpHelper::EncryptString(t, "k3yk3yk3")), "k3yk3yk3"), t);
 }
@@ -137,8 +138,8 @@ TEST_F(DesTest, BadKeysAndBadCiphertextsFailSafely) {
   EXPECT_TRUE(HttpHelper::EncryptString("x", "short").empty());
   EXPECT_TRUE(Log().Contains("shorter than 8 bytes"));
   EXPECT_FALSE(Log().Contains("short\""));  // the key itself is not logged
-  EXPECT_FALSE(HttpHelper::DecryptString(std::string_view("1234567"), "Cf4gW7qz"));  // not a whole block
-  crypto::Bytes c = HttpHelper::EncryptString("hello, tiles", "Cf4gW7qz");
+  EXPECT_FALSE(HttpHelper::DecryptString(std::string_view("1234567"), "T3stDesK"));  // not a whole block
+  crypto::Bytes c = HttpHelper::EncryptString("hello, tiles", "T3stDesK");
   auto wrong = HttpHelper::DecryptString(crypto::ByteView(c), "Zz9yXx8w");
   EXPECT_NE(wrong.value_or(""), "hello, tiles");
   EXPECT_EQ(HttpHelper::UrlBase64EncodingWithDES("x", "short"), "");

@@ -61,6 +61,9 @@ class NetworkFixture : public CommonFixture {
  protected:
   void SetUp() override {
     CommonFixture::SetUp();
+    // The game's clock agrees with the server's, as after the network-time sync: the
+    // server refuses time stamps far from its own clock.
+    clock_->Set(serverNow_.load());
     counting_ = std::make_shared<CountingStore>();
     CommonPrefsMgr::SetDeviceStore(counting_);
     network::AppFace::AssembleAppFace(&face_);

@@ -228,6 +228,9 @@ TEST_F(WebConfigTest, OneBrokenTableFallsBackAndTheOthersStayRemote) {
     ServeRemoteTables();
     ASSERT_TRUE(services_->configs().PutRaw(c.name, c.text));
     Log().Clear();
+    // A second later, as between two runs: the server refuses a request it has seen.
+    serverNow_ += 1000;
+    clock_->Set(serverNow_.load());
     ASSERT_TRUE(FetchConfigs());
     auto& stars = StarRewardWebConfig::Instance();
     auto& cash = CashRewardWebConfig::Instance();

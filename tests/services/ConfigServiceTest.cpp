@@ -3,7 +3,15 @@
 // form the game decrypts.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "ServicesFixture.h"
 #include "common/config/TableCipher.h"
@@ -172,6 +180,86 @@ TEST_F(ConfigServiceTest, APostSignatureCoversTheBody) {
   services::AuthResult plain = services::Authenticate(call2, keys_, cash);
   EXPECT_TRUE(plain.ok) << plain.reason;
   EXPECT_EQ(plain.device["did"], "u_1");
+}
+
+TEST_F(ConfigServiceTest, StaleAndReplayedRequestsAreRefused) {
+  auto at = [&](int64_t stamp) {
+    auto r = ConfigRequest("star_reward");
+    r->args2.replace(r->args2.find("timestamp=") + 10, std::string::npos, std::to_string(stamp));
+    Sign(r, keys_.apiSecret);
+    return r;
+  };
+  const int64_t minute = 60 * 1000;
+  struct Case {
+    const char* what;
+    int64_t stamp;
+    int status;
+  } cases[] = {
+      {"the first second of 1970", 1, 401},
+      {"six minutes old", kNow - 6 * minute, 401},
+      {"six minutes ahead", kNow + 6 * minute, 401},
+      {"four minutes old (a slow clock)", kNow - 4 * minute, 200},
+      {"four minutes ahead (a fast clock)", kNow + 4 * minute, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = at(c.stamp);
+    HttpRequest& answer = Send(r);
+    EXPECT_EQ(answer.responseCode(), c.status);
+    if (c.status != 200) {
+      auto env = nlohmann::json::parse(answer.downloadData(), nullptr, false);
+      EXPECT_EQ(env, (nlohmann::json{{"code", services::ResultCode::SDK_LOGIN_FAILED}, {"data", nullptr}, {"timestamp", kNow}}));
+    }
+  }
+  EXPECT_EQ(ServerLogCount("outside the accepted window"), 3);
+
+  // The same signed request a second time, as captured off the wire.
+  auto first = at(kNow - 1000), replayed = at(kNow - 1000), fresh = at(kNow);
+  ASSERT_EQ(Send(first).responseCode(), 200);
+  EXPECT_EQ(Send(replayed).responseCode(), 401);
+  EXPECT_EQ(ServerLogCount("a replay"), 1);
+  // A fresh time stamp is a new request.
+  EXPECT_EQ(Send(fresh).responseCode(), 200);
+}
+
+TEST(ReplayGuard, ForgetsWhatTheWindowNoLongerCovers) {
+  services::ReplayGuard guard;
+  const int64_t now = 1718000000000;
+  EXPECT_TRUE(guard.FirstSight("a", now, now));
+  EXPECT_FALSE(guard.FirstSight("a", now, now + 1000));
+  for (int i = 0; i < 1000; ++i) guard.FirstSight("s" + std::to_string(i), now + i, now + i);
+  EXPECT_EQ(guard.size(), 1001u);
+  // Past the window every old entry goes; memory follows the request rate.
+  EXPECT_TRUE(guard.FirstSight("late", now + services::kTimestampWindowMs + 2000, now + services::kTimestampWindowMs + 2000));
+  EXPECT_EQ(guard.size(), 1u);
+}
+
+// Slow or idle connections (a header sent a byte at a time, or nothing at all) hold a
+// worker each until their read time-out; a good request must still be answered at once.
+TEST_F(ConfigServiceTest, SlowConnectionsDoNotHoldUpAGoodRequest) {
+  const std::string base = services_->BaseUrl();
+  const int port = std::stoi(base.substr(base.rfind(':') + 1));
+  std::vector<int> slow;
+  for (int i = 0; i < 12; ++i) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    if (i % 2 == 0) {
+      const char part[] = "GET /time/adv_time/time/getCurrentTime HTTP/1.1\r\nHost: x\r\n";
+      ASSERT_GT(::send(fd, part, sizeof part - 1, 0), 0);
+    }
+    slow.push_back(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // every one has a worker
+  httplib::Client client(base);
+  client.set_read_timeout(3, 0);  // the old server kept it waiting for up to 19 s
+  auto res = client.Get("/time/adv_time/time/getCurrentTime");
+  ASSERT_TRUE(res) << "the good request was not answered while slow connections were open";
+  EXPECT_EQ(res->status, 200);
+  for (int fd : slow) ::close(fd);
 }
 
 }  // namespace

@@ -56,11 +56,19 @@ TEST_F(ServicesTest, BadDatabasesAndKeysStopTheStartCleanly) {
   EXPECT_FALSE(a.Start());
   EXPECT_NE(a.error().find("database"), std::string::npos) << a.error();
 
+  // A file that is not a database is moved aside, kept as it was, and a fresh one serves.
   const std::string junk = (dir_ / "junk.db").string();
-  std::ofstream(junk) << "this is not a database, just some text that is long enough to have a header";
+  const std::string text = "this is not a database, just some text that is long enough to have a header";
+  std::ofstream(junk) << text;
   services::Services b(Options(junk));
-  EXPECT_FALSE(b.Start());
-  EXPECT_FALSE(b.error().empty());
+  EXPECT_TRUE(b.Start()) << b.error();
+  std::string moved;
+  for (auto& e : std::filesystem::directory_iterator(dir_))
+    if (e.path().filename().string().rfind("junk.db.broken-", 0) == 0) moved = e.path().string();
+  ASSERT_FALSE(moved.empty()) << "the broken file was not kept";
+  std::ifstream keptFile(moved);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(keptFile)), {}), text);
+  b.Stop();
 
   services::ServicesOptions shortKey = Options();
   shortKey.configKeys.desKey = "short";

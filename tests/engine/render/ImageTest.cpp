@@ -38,6 +38,41 @@ TEST(ImageTest, UnreadableInputGivesNothingAndALogLine) {
   EXPECT_EQ(cap->CountAtLeast(log::Level::Error), 4);
 }
 
+// A small file whose header claims a huge picture is refused before the decoder
+// allocates for it; so is a JPEG frame header of the same claim.
+TEST(ImageTest, HugeDimensionsInTheHeaderAreRefusedBeforeDecoding) {
+  auto tex = test::MakeTexture(4, 4, [](int, int) { return Color(1, 0, 0, 1); });
+  std::string path = test::TempPath("huge.png");
+  ASSERT_TRUE(tex->image().SavePng(path));
+  std::vector<uint8_t> png;
+  {
+    std::ifstream in(path, std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(png.size(), 24u);
+  for (int i : {16, 20}) {  // IHDR width and height: 30000 each
+    png[i] = 0;
+    png[i + 1] = 0;
+    png[i + 2] = 30000 >> 8;
+    png[i + 3] = 30000 & 0xFF;
+  }
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+  log::ScopedCapture cap;
+  EXPECT_FALSE(Image::Load(path));
+  EXPECT_FALSE(Image::Decode(png));
+  EXPECT_EQ(cap->Count("30000 x 30000 pixels; the limit is"), 2);
+  std::remove(path.c_str());
+
+  // SOI, then a baseline frame header of 30000 x 30000.
+  std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x75, 0x30, 0x75, 0x30, 0x03,
+                               0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xD9};
+  EXPECT_FALSE(Image::Decode(jpeg));
+  EXPECT_EQ(cap->Count("30000 x 30000 pixels; the limit is"), 3);
+}
+
 TEST(ImageTest, AtReadsStraightColourAndIsClearOutside) {
   Image img = Image::Blank(2, 2, Color(1, 0, 0, 0.5f));
   EXPECT_NEAR(img.At(1, 1).r, 1.f, 1e-6f);

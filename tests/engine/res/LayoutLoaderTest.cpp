@@ -47,6 +47,31 @@ class LayoutLoaderTest : public ::testing::Test {
   }
 };
 
+// Hostile layouts built here: nesting that would exhaust the stack, and too many nodes.
+TEST_F(LayoutLoaderTest, DeepOrHugeLayoutsAreRefusedNamingTheLimit) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* says;
+  };
+  std::string deep;
+  for (int i = 0; i < 60000; ++i) deep += R"({"name": "n", "children": [)";
+  deep += R"({"name": "leaf"})";
+  for (int i = 0; i < 60000; ++i) deep += "]}";
+  std::string wide = R"({"name": "Wide", "children": [)";
+  for (int i = 0; i < 30000; ++i) wide += std::string(i ? "," : "") + R"({"name": "c"})";
+  wide += "]}";
+  const Case cases[] = {{"60,000 levels deep", deep, "depth limit"}, {"30,000 children", wide, "node limit"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log::ScopedCapture cap;
+    const std::string name = std::string("UI/Hostile") + (c.says[0] == 'd' ? "Deep" : "Wide");
+    res.AddLayout(name, c.text);
+    EXPECT_EQ(res.Instantiate(name, nullptr), nullptr);
+    EXPECT_TRUE(cap->Contains(c.says));
+  }
+}
+
 TEST_F(LayoutLoaderTest, EveryFieldLandsOnItsComponent) {
   ASSERT_TRUE(res.AddLayout("UI/Round", R"({
     "name": "Round", "atlas": "UI/Atlas/Test",

@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <thread>
 
 #include "engine/log/Log.h"
 #include "engine/store/MemoryStore.h"
@@ -277,6 +280,166 @@ TEST(SqliteStore, ADirectoryAtThePathIsMovedAsideNotDeleted) {
   for (const std::string& n : dir.Names())
     if (n.find("prefs.db.broken-") == 0) kept = fs::exists(dir.File(n) + "/inner");
   EXPECT_TRUE(kept);
+}
+
+// A child that holds the store in an exclusive transaction until it is told to stop.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& path) {
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(go_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      sqlite3* db = nullptr;
+      sqlite3_open(path.c_str(), &db);
+      // Exclusive locking mode: even readers of the WAL file are shut out.
+      bool ok = sqlite3_exec(db,
+                             "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                             "INSERT INTO settings VALUES('other', 'copy');",
+                             nullptr, nullptr, nullptr) == SQLITE_OK;
+      char c = ok ? 'y' : 'n';
+      if (write(ready[1], &c, 1) != 1) _exit(3);
+      if (read(go_[0], &c, 1) != 1) _exit(3);
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+      _exit(0);
+    }
+    close(ready[1]);
+    char c = 0;
+    ok_ = read(ready[0], &c, 1) == 1 && c == 'y';
+    close(ready[0]);
+  }
+  bool ok() const { return ok_; }
+  void Release() {
+    if (pid_ <= 0) return;
+    char c = 'x';
+    if (write(go_[1], &c, 1) != 1) kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = 0;
+  }
+  ~LockHolder() { Release(); }
+
+ private:
+  pid_t pid_ = -1;
+  int go_[2] = {-1, -1};
+  bool ok_ = false;
+};
+
+TEST(SqliteStore, AFileLockedByAnotherProcessIsInUseNotBroken) {
+  TempDir dir;
+  std::string path = dir.File("prefs.db");
+  {
+    auto s = SqliteStore::Open(path);
+    ASSERT_TRUE(s->Set("_last_level", "6"));
+  }
+  LockHolder other(path);
+  ASSERT_TRUE(other.ok());
+
+  log::ScopedCapture cap;
+  OpenReport report;
+  auto s = SqliteStore::Open(path, &report);
+  EXPECT_EQ(report.outcome, OpenReport::Outcome::InUse);
+  EXPECT_FALSE(s->IsPersistent()) << "this run keeps its writes in memory";
+  EXPECT_TRUE(cap->Contains("in use by another copy"));
+  for (const std::string& n : dir.Names()) EXPECT_EQ(n.find(".broken-"), std::string::npos) << n;
+  s.reset();
+
+  other.Release();
+  auto again = SqliteStore::Open(path, &report);
+  EXPECT_EQ(report.outcome, OpenReport::Outcome::Opened);
+  EXPECT_EQ(again->Get("_last_level"), "6") << "nothing was lost";
+  EXPECT_EQ(again->Get("other"), "copy") << "nor what the other process wrote";
+}
+
+TEST(SqliteStore, ABrokenFileIsReportedWithWhereItWent) {
+  TempDir dir;
+  std::string path = dir.File("prefs.db");
+  NotADatabase(path);
+  log::ScopedCapture cap;
+  OpenReport report;
+  auto s = SqliteStore::Open(path, &report);
+  EXPECT_EQ(report.outcome, OpenReport::Outcome::Reset);
+  EXPECT_EQ(report.movedTo.rfind(path + ".broken-", 0), 0u) << report.movedTo;
+  EXPECT_TRUE(fs::exists(report.movedTo));
+}
+
+TEST(SqliteStore, TransactionLandsWhollyOrNotAtAll) {
+  TempDir dir;
+  for (bool sqlite : {false, true}) {
+    std::unique_ptr<KeyValueStore> s;
+    if (sqlite) s = SqliteStore::Open(dir.File("prefs.db"));
+    else s = std::make_unique<MemoryStore>();
+    ASSERT_TRUE(s->Set("a", "1"));
+    EXPECT_FALSE(s->Transaction([&] { return s->Set("a", "2") && s->Set("b", "2") && false; }));
+    EXPECT_EQ(s->Get("a"), "1") << sqlite;
+    EXPECT_FALSE(s->Has("b")) << sqlite;
+    EXPECT_TRUE(s->Transaction([&] { return s->Set("a", "3") && s->Transaction([&] { return s->Set("b", "3"); }); }));
+    EXPECT_EQ(s->Get("a"), "3");
+    EXPECT_EQ(s->Get("b"), "3");
+  }
+}
+
+// A child writes (chapter, level) pairs as one transaction each and acknowledges every
+// commit on a pipe; it is killed at a random moment. Whatever it acknowledged must be
+// there, the pair must never be torn, and SQLite must find the file sound.
+TEST(SqliteStore, KilledAtRandomMomentsKeepsEveryAcknowledgedWrite) {
+  TempDir dir;
+  std::string path = dir.File("prefs.db");
+  std::mt19937 rng(20240611);
+  int lastAcked = -1;
+  for (int round = 0; round < 40; ++round) {
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(acks[0]);
+      log::RemoveSink(log::StderrSink());
+      auto s = SqliteStore::Open(path);
+      int n = 0;
+      if (auto v = s->Get("n")) n = std::stoi(*v);
+      for (;;) {
+        ++n;
+        std::string t = std::to_string(n);
+        if (!s->Transaction([&] { return s->Set("chapter", t) && s->Set("level", t) && s->Set("n", t); })) _exit(5);
+        if (write(acks[1], &n, sizeof n) != sizeof n) _exit(3);
+      }
+    }
+    close(acks[1]);
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(rng)));
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own: " << WEXITSTATUS(status);
+    int n = 0;
+    while (read(acks[0], &n, sizeof n) == sizeof n) lastAcked = std::max(lastAcked, n);
+    close(acks[0]);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string check;
+    sqlite3_exec(
+        db, "PRAGMA integrity_check",
+        [](void* out, int, char** v, char**) {
+          *static_cast<std::string*>(out) += v[0] ? v[0] : "";
+          return 0;
+        },
+        &check, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(check, "ok") << "round " << round;
+
+    log::ScopedCapture cap;
+    OpenReport report;
+    auto s = SqliteStore::Open(path, &report);
+    ASSERT_EQ(report.outcome, OpenReport::Outcome::Opened) << report.why;
+    int stored = s->Get("n") ? std::stoi(*s->Get("n")) : 0;
+    ASSERT_GE(stored, lastAcked) << "round " << round << ": an acknowledged write was lost";
+    ASSERT_EQ(s->Get("chapter"), s->Get("n")) << "a torn pair";
+    ASSERT_EQ(s->Get("level"), s->Get("n")) << "a torn pair";
+  }
+  EXPECT_GT(lastAcked, 40) << "the writer hardly wrote: the test proved little";
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 #include <set>
 #include <tuple>
 
+#include <sqlite3.h>
+
 #include "MetaFixture.h"
+#include "common/prefs/CommonPrefsMgr.h"
+#include "engine/store/SqliteStore.h"
 #include "common/config/ConfigMgr.h"
 #include "common/prefs/PlayerPrefsMgr.h"
 #include "game/meta/GameModel.h"
@@ -13,6 +17,8 @@
 
 namespace tt {
 namespace {
+
+using testing::FreshTestDir;
 
 class LevelModelTest : public testing::MetaFixture {
  protected:
@@ -145,6 +151,60 @@ TEST_F(LevelModelTest, ReplayingAnOlderLevelKeepsTheLatestOne) {
   m.AdvanceAfterWin(2, 3);
   EXPECT_EQ(std::make_pair(m.LatestChapter(), m.LatestLevel()), std::make_pair(2, 12));
   EXPECT_EQ(std::make_pair(m.NextPlayChapter(), m.NextPlayLevel()), std::make_pair(2, 4));
+}
+
+TEST_F(LevelModelTest, AKillBetweenChapterAndLevelWritesLeavesNeitherHalf) {
+  // The second of the two writes fails, as if the process died between them: the chapter
+  // of 1-30's successor must not land on its own (2-30 would count chapter 2 as done).
+  const std::string path = (FreshTestDir("latest-pair") / "prefs.db").string();
+  CommonPrefsMgr::SetDeviceStore(store::SqliteStore::Open(path));
+  LevelModel& m = TwoChapters();
+  m.SetLatestChapter(1);
+  m.SetLatestLevel(30);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string level = CommonPrefsMgr::GetHash("_last_level");
+    const std::string sql = "CREATE TRIGGER die_i BEFORE INSERT ON settings WHEN NEW.name = '" + level +
+                            "' BEGIN SELECT RAISE(ABORT, 'killed'); END;"
+                            "CREATE TRIGGER die_u BEFORE UPDATE ON settings WHEN NEW.name = '" + level +
+                            "' BEGIN SELECT RAISE(ABORT, 'killed'); END;";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  while (CommonPrefsMgr::TakePlayerNotice()) {
+  }
+  m.AdvanceAfterWin(1, 30);
+  auto notice = CommonPrefsMgr::TakePlayerNotice();
+  ASSERT_TRUE(notice) << "the player is told that progress cannot be saved";
+  EXPECT_EQ(notice->key, CommonPrefsMgr::kProgressNotSavedKey);
+
+  CommonPrefsMgr::SetDeviceStore(store::SqliteStore::Open(path));
+  EXPECT_EQ(PlayerPrefsMgr::Instance().LatestChapter(), 1);
+  EXPECT_EQ(PlayerPrefsMgr::Instance().LatestLevel(), 30);
+
+  // A second failure in the same run is not repeated to the player.
+  m.AdvanceAfterWin(1, 30);
+  m.AdvanceAfterWin(1, 30);
+  int told = 0;
+  while (auto n = CommonPrefsMgr::TakePlayerNotice()) told += n->key == CommonPrefsMgr::kProgressNotSavedKey;
+  EXPECT_EQ(told, 1);
+}
+
+TEST_F(LevelModelTest, AStaleCachedLatestLevelNeverMovesStoredProgressBack) {
+  LevelModel& m = TwoChapters();
+  m.SetLatestChapter(1);
+  m.SetLatestLevel(11);
+  ASSERT_EQ(m.LatestLevel(), 11);  // cached in this copy
+  // Another copy on the same store has since won up to 1-14.
+  CommonPrefsMgr& prefs = CommonPrefsMgr::Instance();
+  store_->Set(CommonPrefsMgr::GetHash("_last_level"), prefs.Encrypt("14"));
+  m.AdvanceAfterWin(1, 11);
+  EXPECT_EQ(*prefs.Decrypt(*store_->Get(CommonPrefsMgr::GetHash("_last_level"))), "14");
+  EXPECT_EQ(std::make_pair(m.LatestChapter(), m.LatestLevel()), std::make_pair(1, 14));
+  // Progress still moves forward from there.
+  m.AdvanceAfterWin(1, 14);
+  EXPECT_EQ(std::make_pair(m.LatestChapter(), m.LatestLevel()), std::make_pair(1, 15));
 }
 
 TEST_F(LevelModelTest, WinningTheVeryLastLevelLeavesTheLatestLevelOnIt) {

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace tt::rules {
 namespace {
@@ -159,6 +162,71 @@ TEST(LevelFormat, ChapterAndLevelComeFromThePath) {
   EXPECT_FALSE(ChapterLevelFromPath("assets/Levels/Chapter_3/Level_x.json", c, l));
   EXPECT_FALSE(ChapterLevelFromPath("level.json", c, l));
   EXPECT_EQ(LevelFilePath("L", 2, 7), "L/Chapter_2/Level_7.json");
+}
+
+// Hostile inputs, built here: each is refused with the limit it hit, in few lines.
+TEST(LevelFormat, OversizedAndOutOfRangeInputsAreRefusedNamingTheLimit) {
+  auto level = [](const std::string& count, const std::string& types, const std::string& positions) {
+    return "{\"MaxLevelTime\": 180, \"Types\": " + types + ", \"Count\": " + count + ", \"Positions\": [" +
+           positions + "]}";
+  };
+  std::string many;
+  for (int i = 0; i < 80000; ++i) many += std::to_string(i % 18) + "," + std::to_string(i % 21) + "|";
+  std::string dupes;
+  for (int i = 0; i < 20000; ++i) dupes += "1,1|";
+  std::string sevenLayers;
+  for (int i = 0; i < 7; ++i) sevenLayers += std::string(i ? "," : "") + "\"0,0\"";
+  struct Case {
+    const char* what;
+    std::string text;
+    Fault fault;
+    const char* says;
+  } cases[] = {
+      {"a 10 MB Positions string", level("3", "[3]", "\"" + std::string(10 << 20, '1') + "\""), Fault::TooLarge,
+       "at most"},
+      {"80,000 positions", level("3", "[3]", "\"" + many + "\""), Fault::TooLarge, "bytes, at most"},
+      {"20,000 copies of one position", level("3", "[3]", "\"" + dupes + "\""), Fault::TooLarge,
+       "positions, at most"},
+      {"a Count past int", level("4294967332", "[3]", "\"0,0|2,0|4,0\""), Fault::BadField, "4294967332 is out of range"},
+      {"a Count below int", level("-4294967260", "[3]", "\"0,0|2,0|4,0\""), Fault::BadField, "out of range"},
+      {"a Types entry past int", level("3", "[4294967299]", "\"0,0|2,0|4,0\""), Fault::BadField, "out of range"},
+      {"seven layers", level("3", "[3]", sevenLayers), Fault::TooManyLayers, "at most 6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadResult r = ParseLevel(c.text);
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(HasFault(r, c.fault)) << r.problems.front().Line();
+    EXPECT_NE(r.problems.front().Line().find(c.says), std::string::npos) << r.problems.front().Line();
+    EXPECT_LE(r.problems.size(), 6u);
+    for (const Problem& p : r.problems) EXPECT_LT(p.Line().size(), 200u) << "a fault line repeats the input";
+  }
+}
+
+TEST(LevelFormat, AFullyOverlappingLayerGivesAFewLinesNotOnePerPair) {
+  std::string layer;
+  int n = 0;
+  for (int y = 0; y <= kMaxGridY; ++y)
+    for (int x = 0; x <= kMaxGridX; ++x, ++n) layer += std::to_string(x) + "," + std::to_string(y) + "|";
+  LoadResult r = ParseLevel("{\"MaxLevelTime\": 180, \"Types\": [" + std::to_string(n) + "], \"Count\": " +
+                            std::to_string(n) + ", \"Positions\": [\"" + layer + "\"]}");
+  ASSERT_TRUE(HasFault(r, Fault::OverlappingTiles));
+  EXPECT_LE(r.problems.size(), 6u);
+  EXPECT_NE(r.problems.back().Line().find("more faults"), std::string::npos) << r.problems.back().Line();
+  // The first pair is the one a reader finds first.
+  EXPECT_EQ(r.problems.front().Line(), "overlapping tiles: layer 0 tiles 0,0 and 1,0 overlap");
+}
+
+TEST(LevelFormat, AFileBeyondTheSizeLimitIsNotRead) {
+  const auto path = std::filesystem::temp_directory_path() / ("tt-big-level-" + std::to_string(::getpid()) + ".json");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << std::string(3 << 20, ' ') << "{}";
+  }
+  LoadResult r = LoadLevelFile(path.string());
+  std::filesystem::remove(path);
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_EQ(r.problems[0].fault, Fault::TooLarge);
 }
 
 }  // namespace
