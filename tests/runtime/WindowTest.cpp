@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -217,11 +218,12 @@ TEST_F(RealWindow, TheBotPlaysALevelInTheWindowAndItsScreenshotsMatchTheOffscree
   // The settled board looks the same in both; the renderers may differ a little where
   // they blend or scale.
   const double same = CanvasDifference(*offStart, *windowStart);
-  std::printf("mean difference: start %.2f\n", same);
   EXPECT_LT(same, 4.0) << "the window's start screenshot differs from the offscreen one; both are in " << dir_;
   // A stale or blank read-back would not show the level's end: the measure tells apart
   // screens that differ.
-  EXPECT_GT(CanvasDifference(*windowStart, *windowEnd), same + 8.0) << "the window's end screenshot shows its start";
+  const double apart = CanvasDifference(*windowStart, *windowEnd);
+  EXPECT_GT(apart, same + 8.0) << "the window's end screenshot shows its start";
+  std::printf("mean channel difference: window vs offscreen start %.2f, window start vs end %.2f\n", same, apart);
 }
 
 }  // namespace
