@@ -12,6 +12,7 @@ PACKAGES=(
   libcairo2-dev libfreetype-dev libicu-dev
   fonts-dejavu-core fonts-noto-cjk fonts-thai-tlwg fonts-noto-color-emoji
   libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb
 )
 
 log() { printf 'tiletrio: %s\n' "$*" >&2; }

@@ -609,15 +609,18 @@ std::optional<Image> SdlRendererBase::ReadFront(const PixelRect& r) {
   SDL_Rect sr{area.x, area.y, area.w, area.h};
   int rc = SDL_RenderReadPixels(renderer_, &sr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), area.w * 4);
   SDL_SetRenderTarget(renderer_, previous);
-  if (previous && clipSet_) {  // switching targets resets the clip
-    SDL_Rect c{clip_.x, clip_.y, clip_.w, clip_.h};
-    SDL_RenderSetClipRect(renderer_, &c);
-  }
+  if (previous) RestoreClip();
   if (rc != 0) {
     log::Error(std::string("Renderer: cannot read pixels: ") + SDL_GetError());
     return std::nullopt;
   }
   return img;
+}
+
+void SdlRendererBase::RestoreClip() {
+  if (!clipSet_) return;  // switching targets resets the clip
+  SDL_Rect c{clip_.x, clip_.y, clip_.w, clip_.h};
+  SDL_RenderSetClipRect(renderer_, &c);
 }
 
 std::optional<Image> SdlRendererBase::ReadOutput() { return ReadFront({0, 0, map_.outputWidth, map_.outputHeight}); }
@@ -638,7 +641,7 @@ bool SdlRendererBase::SaveScreenshot(const std::string& path) {
     log::Error("Renderer: screenshot path needs .png, .jpg or .jpeg: " + path);
     return false;
   }
-  auto img = ReadOutput();
+  auto img = ReadScreen();
   if (!img) return false;
   return ext == "png" ? img->SavePng(path) : img->SaveJpeg(path);
 }
@@ -694,6 +697,13 @@ std::unique_ptr<SdlWindowRenderer> SdlWindowRenderer::Create(int width, int heig
     SDL_DestroyWindow(win);
     return nullptr;
   }
+  SDL_RendererInfo info{};
+  int ow = 0, oh = 0;
+  SDL_GetRendererInfo(r, &info);
+  SDL_GetRendererOutputSize(r, &ow, &oh);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  log::Info(std::string("Window: opened ") + std::to_string(ow) + "x" + std::to_string(oh) + " on " +
+            (driver ? driver : "?") + ", renderer " + (info.name ? info.name : "?"));
   std::unique_ptr<SdlWindowRenderer> out(new SdlWindowRenderer());
   out->window_ = win;
   out->Attach(r);
@@ -714,6 +724,37 @@ void SdlWindowRenderer::Present(SDL_Texture* frame) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderCopy(renderer_, frame, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
+}
+
+// The window's back buffer is undefined after a present, so the finished frame is copied
+// to it again, read back, and shown once more.
+std::optional<Image> SdlWindowRenderer::ReadScreen() {
+  SDL_Texture* frame = finishedFrame();
+  if (!renderer_ || !frame) return ReadOutput();  // says why it has nothing
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+    log::Error(std::string("Window: cannot read its size: ") + SDL_GetError());
+    return std::nullopt;
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, frame, nullptr, nullptr);
+  Image img;
+  img.width = w;
+  img.height = h;
+  img.rgba.resize(static_cast<size_t>(w) * h * 4);
+  int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), w * 4);
+  SDL_RenderPresent(renderer_);
+  SDL_SetRenderTarget(renderer_, previous);
+  if (previous) RestoreClip();
+  if (rc != 0) {
+    log::Error(std::string("Window: cannot read its pixels: ") + SDL_GetError());
+    return std::nullopt;
+  }
+  // The window's alpha carries nothing: the screen is opaque.
+  for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+  return img;
 }
 
 }  // namespace tt

@@ -43,6 +43,9 @@ class SdlRendererBase : public IRenderer {
   const CanvasMapping& mapping() const { return map_; }
   // The whole output of the last finished frame, bars included.
   std::optional<Image> ReadOutput();
+  // What a screenshot shows: the output as the screen has it (the window reads its own
+  // framebuffer back, so a screenshot proves the frame reached the window).
+  virtual std::optional<Image> ReadScreen() { return ReadOutput(); }
 
   // Colour of the letterbox bars around the canvas.
   Color barColor = Color::Hex(0x2B2119);
@@ -71,6 +74,10 @@ class SdlRendererBase : public IRenderer {
   virtual bool QueryOutputSize(int& w, int& h) = 0;
   // Shows the finished frame (the window copies it to the screen).
   virtual void Present(SDL_Texture* frame) = 0;
+  // The last finished frame; null before the first one.
+  SDL_Texture* finishedFrame() const { return hasFinished_ ? frames_[front_] : nullptr; }
+  // Restores the draw state's clip after a switch of the render target reset it.
+  void RestoreClip();
   SDL_Renderer* renderer_ = nullptr;
 
  private:
@@ -134,6 +141,7 @@ class SdlWindowRenderer : public SdlRendererBase {
                                                    const std::string& title = "TileTrio");
   ~SdlWindowRenderer() override;
   SDL_Window* window() const { return window_; }
+  std::optional<Image> ReadScreen() override;
 
  protected:
   bool QueryOutputSize(int& w, int& h) override;
