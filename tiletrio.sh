@@ -76,7 +76,16 @@ sanitize() {
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
   fi
   cmake --build "$dir" -j "${TILETRIO_JOBS:-$(nproc)}"
-  # Leaks inside the system's video and font drivers are theirs, not ours.
+  # Leaks inside the system's video and font drivers are theirs, not ours. The GL drivers
+  # that SDL loads and unloads again stay loaded for the run (the sanitizer's runtime
+  # first), so their leaks keep the names the suppressions match.
+  local preload="" lib
+  preload="$(gcc -print-file-name=libasan.so)"
+  for lib in /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so /lib/x86_64-linux-gnu/libEGL_mesa.so.0 \
+             /lib/x86_64-linux-gnu/libGLX_mesa.so.0; do
+    [ -e "$lib" ] && preload="$preload $lib"
+  done
+  LD_PRELOAD="$preload" \
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}" \
   LSAN_OPTIONS="suppressions=$ROOT/tools/sanitize/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}" \
