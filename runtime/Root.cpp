@@ -4,6 +4,8 @@
 #include "common/ui/UIMgr.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Renderer.h"
+#include "game/board/DialogScreens.h"
+#include "game/meta/MetaDialogs.h"
 #include "game/shell/ShellProviders.h"
 #include "host/ScriptedHost.h"
 #include "network/TimeHttpClient.h"
@@ -33,6 +35,8 @@ void InstallProviders() {
   Provider<IAdvertisements>::Install(std::make_shared<ShellAdvertisements>());
   Provider<IRewards>::Install(std::make_shared<StatisticRewards>());
   TimeHttpClient::InstallNetworkTime();
+  Provider<IMetaGame>::Install(std::make_shared<MetaDialogs>(Provider<IMetaGame>::Current()));
+  Provider<IMetaScreens>::Install(std::make_shared<DialogScreens>(Provider<IMetaScreens>::Current()));
 }
 
 std::shared_ptr<ILocalServices> MakeEmbeddedServices() { return std::make_shared<EmbeddedServices>(); }

@@ -1,8 +1,8 @@
 #pragma once
-// What the framework needs of the host bridge (rewarded videos, the main-scene notice)
-// and of the network clock. Two seams, as two providers fill them: the shell's bridge and
-// the network's time client. The null objects: a video fails at once, the notice goes
-// nowhere, the network time never answers.
+// What the framework needs of the host bridge (rewarded videos, the main-scene notice,
+// restoring purchases) and of the network clock. Two seams, as two providers fill them:
+// the shell's bridge and the network's time client. The null objects: a video fails at
+// once, the notice goes nowhere, a restore finds nothing, the network time never answers.
 #include <cstdint>
 #include <functional>
 
@@ -19,6 +19,8 @@ class IFrameworkHost {
   // The host answers success or failure.
   virtual void WatchVideo(std::function<void(bool)> done) = 0;
   virtual void EnterMainScene() = 0;
+  // Restores a bought "no ads"; done(true) when the host restored something.
+  virtual void RestoreNoAds(std::function<void(bool)> done) = 0;
 };
 
 class NullFrameworkHost : public IFrameworkHost {
@@ -27,6 +29,9 @@ class NullFrameworkHost : public IFrameworkHost {
     if (done) done(false);
   }
   void EnterMainScene() override {}
+  void RestoreNoAds(std::function<void(bool)> done) override {
+    if (done) done(false);
+  }
 };
 
 class NullNetworkTime;

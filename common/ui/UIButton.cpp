@@ -6,6 +6,7 @@
 #include "common/core/Scheduler.h"
 #include "common/host/AppFace.h"
 #include "common/ui/DontDestroyBehaviour.h"
+#include "common/ui/NewLinkText.h"
 #include "common/ui/Toast.h"
 #include "common/ui/UIMgr.h"
 #include "engine/res/LayoutLoader.h"
@@ -102,6 +103,7 @@ void RegisterUILayoutComponents() {
       o.AddComponent<DontDestroyBehaviour>();
       return true;
     });
+    RegisterLinkTextLayoutComponent();
   });
 }
 

@@ -43,8 +43,8 @@ class UIButton : public ui::Button {
   RoutineHandle m_enableTimer;
 };
 
-// Registers the framework's layout component types ("UIButton", "DontDestroyBehaviour");
-// safe to call more than once.
+// Registers the framework's layout component types ("UIButton", "DontDestroyBehaviour",
+// "NewLinkText"); safe to call more than once.
 void RegisterUILayoutComponents();
 
 }  // namespace tt

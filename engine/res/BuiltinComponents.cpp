@@ -210,6 +210,28 @@ bool AnimatorFactory(GameObject& o, const Json& j, LayoutContext& c) {
   return true;
 }
 
+}  // namespace
+
+bool LayoutTextFields(ui::Text& text, const nlohmann::json& j, LayoutContext& c) {
+  Text* x = &text;
+  std::string value;
+  if (!GraphicFields(*x, j, c) || !c.String(j, "text", value) || !c.Float(j, "fontSize", x->fontSize) ||
+      !c.Enum(j, "fontStyle", x->fontStyle, {{"Bold", FontWeight::Bold}, {"Regular", FontWeight::Regular}}) ||
+      !c.Enum(j, "alignment", x->alignment, kAnchors) ||
+      !c.Enum(j, "horizontalOverflow", x->horizontalOverflow,
+              {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}}) ||
+      !c.Enum(j, "verticalOverflow", x->verticalOverflow,
+              {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}}) ||
+      !c.Float(j, "lineSpacing", x->lineSpacing) || !c.Bool(j, "richText", x->supportRichText) ||
+      !c.Bool(j, "bestFit", x->bestFit) || !c.Float(j, "minSize", x->minSize) || !c.Float(j, "maxSize", x->maxSize))
+    return false;
+  if (x->fontSize <= 0) return c.Fail("field 'fontSize': must be positive");
+  x->SetText(std::move(value));
+  return true;
+}
+
+namespace {
+
 void RegisterAll() {
   RegisterLayoutFactoryRaw("Canvas", [](GameObject& o, const Json& j, LayoutContext& c) {
     if (!c.Fields(j, {"sortingOrder", "overrideSorting"})) return false;
@@ -271,21 +293,7 @@ void RegisterAll() {
                       "horizontalOverflow", "verticalOverflow", "lineSpacing", "richText", "bestFit", "minSize",
                       "maxSize"}))
       return false;
-    auto* x = o.AddComponent<Text>();
-    std::string text;
-    if (!GraphicFields(*x, j, c) || !c.String(j, "text", text) || !c.Float(j, "fontSize", x->fontSize) ||
-        !c.Enum(j, "fontStyle", x->fontStyle, {{"Bold", FontWeight::Bold}, {"Regular", FontWeight::Regular}}) ||
-        !c.Enum(j, "alignment", x->alignment, kAnchors) ||
-        !c.Enum(j, "horizontalOverflow", x->horizontalOverflow,
-                {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}}) ||
-        !c.Enum(j, "verticalOverflow", x->verticalOverflow,
-                {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}}) ||
-        !c.Float(j, "lineSpacing", x->lineSpacing) || !c.Bool(j, "richText", x->supportRichText) ||
-        !c.Bool(j, "bestFit", x->bestFit) || !c.Float(j, "minSize", x->minSize) || !c.Float(j, "maxSize", x->maxSize))
-      return false;
-    if (x->fontSize <= 0) return c.Fail("field 'fontSize': must be positive");
-    x->SetText(std::move(text));
-    return true;
+    return LayoutTextFields(*o.AddComponent<Text>(), j, c);
   });
   auto effect = [](auto* x, const Json& j, LayoutContext& c) {
     return c.Fields(j, {"effectColor", "effectDistance"}) && c.ColorValue(j, "effectColor", x->effectColor) &&

@@ -19,6 +19,9 @@ namespace tt {
 
 class Resources;
 struct LayoutBuild;
+namespace ui {
+class Text;
+}
 
 // What a component factory gets besides its object and its JSON: strict field readers
 // that report errors with the file and node path, sprite lookup and references to
@@ -104,6 +107,10 @@ class LayoutContext {
 // bool factory(GameObject& obj, const json& fields, LayoutContext& ctx): adds and sets
 // up the component; on bad fields calls ctx.Fail(...) and returns false.
 using LayoutComponentFactory = std::function<bool(GameObject&, const nlohmann::json&, LayoutContext&)>;
+
+// The fields of the built-in "Text" type read into a Text (or a widget derived from it);
+// the caller checks the allowed keys first.
+bool LayoutTextFields(ui::Text& text, const nlohmann::json& j, LayoutContext& c);
 
 class LayoutComponentRegistry {
  public:

@@ -14,6 +14,11 @@ const std::vector<BotDialogs::Known>& BotDialogs::Table() {
       {"FreezeTimeDialog", "Panel/title/btn_close", "decline the freeze offer"},
       {"PauseDialog", "Panel/btn_continue", "go on playing"},
       {"CompleteDialog", nullptr, "the run takes the next level"},
+      {"RewardView", "Panel/btn_claim", "take the reward"},
+      {"LevelRewardDialog", "Panel/btn_close", "decline the chest offer"},
+      {"RateDialog", "Panel/btn_close", "decline to rate"},
+      {"HelpDialog", "Panel/close_btn", "close the help"},
+      {"SettingDialog", "Panel/btn_close", "close the settings"},
   };
   return table;
 }

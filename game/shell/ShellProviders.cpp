@@ -15,6 +15,7 @@ void StatisticAnalytics::Upload(const std::string& operationCode, const std::str
 
 void HostBridgeCalls::WatchVideo(std::function<void(bool)> done) { GameToHost::WatchVideo(std::move(done)); }
 void HostBridgeCalls::EnterMainScene() { GameToHost::EnterMainScene(); }
+void HostBridgeCalls::RestoreNoAds(std::function<void(bool)> done) { GameToHost::RestoreNoAds(std::move(done)); }
 
 void ShellAdvertisements::ShowFullAdvertisement(const std::string& entrance) {
   AdvertisementManager::ShowFullAdvertisement(entrance);

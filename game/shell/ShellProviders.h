@@ -26,6 +26,7 @@ class HostBridgeCalls : public IFrameworkHost {
  public:
   void WatchVideo(std::function<void(bool)> done) override;
   void EnterMainScene() override;
+  void RestoreNoAds(std::function<void(bool)> done) override;
 };
 
 // AdvertisementManager's interstitials.

@@ -81,6 +81,7 @@ class FakeFrameworkHost : public FakeBase<IFrameworkHost> {
   using FakeBase::FakeBase;
   TT_FAKE_SLOT(void, WatchVideo, watchVideo, (std::function<void(bool)> done), (std::move(done)))
   TT_FAKE_SLOT(void, EnterMainScene, enterMainScene, (), ())
+  TT_FAKE_SLOT(void, RestoreNoAds, restoreNoAds, (std::function<void(bool)> done), (std::move(done)))
 };
 
 class FakeNetworkTime : public FakeBase<INetworkTime> {
