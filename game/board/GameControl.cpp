@@ -147,6 +147,7 @@ Routine GameControl::Recycle(std::vector<Ref<Tile>> refs) {
   KillOnExit closeUp{tweens::DelayedCall(_vanishWait, [this] { CloseUp(); })};
   if (Tile* last = refs.back().Get()) closeUp.tween->SetTarget(last->gameObject());
   Publish(GameProgress::Match);
+  // A plain wait: GCC 12 destroys a capturing WaitUntil predicate twice here.
   while (closeUp.tween->IsActive()) co_await NextFrame();
 }
 
