@@ -24,6 +24,14 @@ Routine PublishLater(float seconds, GameProgress p) {
   Publish(p);
 }
 
+// Kills a tween when the routine holding it ends, early or not.
+struct KillOnExit {
+  TweenPtr tween;
+  ~KillOnExit() {
+    if (tween) tween->Kill();
+  }
+};
+
 }  // namespace
 
 Tile* GameControl::TileOf(int id) const {
@@ -131,17 +139,24 @@ Routine GameControl::Recycle(std::vector<Ref<Tile>> refs) {
       });
     }
     _tray.Remove(IdOf(t));
-    bool last = k + 1 == refs.size();
-    t->Recycle(0.2f, last ? std::function<void()>([this] {
-                 ResetPosition(0, _tray.size());
-                 // Neighbours that met when the tray closed up may make a triple, or a full tray.
-                 Apply(_tray.CloseUp());
-                 // An open gold reward dialog runs the win check when it closes.
-                 if (!CollectControl::Instance().IsGoldRewardDialogOpen()) CheckIsWin();
-               })
-                          : nullptr);
+    t->Recycle(_vanishWait);
   }
+  // The tray closes up as the three go back to the pool: a delayed call beside theirs keeps
+  // its frame and its order among the frame's landings. This routine holds it, so ending
+  // the level kills it.
+  KillOnExit closeUp{tweens::DelayedCall(_vanishWait, [this] { CloseUp(); })};
+  if (Tile* last = refs.back().Get()) closeUp.tween->SetTarget(last->gameObject());
   Publish(GameProgress::Match);
+  // A plain wait: GCC 12 destroys a capturing WaitUntil predicate twice here.
+  while (closeUp.tween->IsActive()) co_await NextFrame();
+}
+
+void GameControl::CloseUp() {
+  ResetPosition(0, _tray.size());
+  // Neighbours that met when the tray closed up may make a triple, or a full tray.
+  Apply(_tray.CloseUp());
+  // An open gold reward dialog runs the win check when it closes.
+  if (!CollectControl::Instance().IsGoldRewardDialogOpen()) CheckIsWin();
 }
 
 void GameControl::CheckIsWin() {

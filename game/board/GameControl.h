@@ -20,6 +20,8 @@ class GameControl : public Singleton<GameControl> {
  public:
   static constexpr int MaxBoxLength = rules::Tray::kSlots;
   static constexpr float _recycleWait = 0.1f;
+  // From a triple vanishing to the tray closing up.
+  static constexpr float _vanishWait = 0.2f;
   static constexpr float wait_0_3 = 0.3f;
 
   Ref<GameObject> BoxLayer;
@@ -59,6 +61,8 @@ class GameControl : public Singleton<GameControl> {
   Tile* TileOf(int id) const;
   // Animates what a landing or a close-up decided.
   void Apply(const rules::Tray::Outcome& o);
+  // After a triple has vanished: the tray closes up, then the win check.
+  void CloseUp();
 
   rules::Tray _tray;
   // Tray ids: the handle of each tile taken since the level began.

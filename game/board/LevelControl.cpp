@@ -39,6 +39,16 @@ int LevelControl::TileCount() const {
   return n;
 }
 
+void LevelControl::RecycleAll(TileList& list) {
+  // Last first, as the pool hands them out again; the list empties even if a tile failed
+  // to take itself off.
+  while (Tile* t = list.back()) {
+    t->Recycle(0);
+    list.Erase(t);
+  }
+  list.clear();
+}
+
 const GameLevel* LevelControl::LoadLevel(int chapter, int level) {
   CurrentChapter = chapter;
   CurrentLevel = level;
@@ -49,8 +59,7 @@ const GameLevel* LevelControl::LoadLevel(int chapter, int level) {
   for (int i = 0; i < LayersLength; ++i) {
     if (GameObject* layer = Layers[static_cast<std::size_t>(i)].Get())
       layer->transform().anchoredPosition = _layerPositions[static_cast<std::size_t>(i % 4)];
-    auto& list = TileLists[static_cast<std::size_t>(i)];
-    while (!list.empty()) list.back()->Recycle(0);
+    RecycleAll(TileLists[static_cast<std::size_t>(i)]);
   }
   GameControl::Instance().EndLevel();
   GameControl::Instance().ClearBox();
@@ -115,8 +124,7 @@ const GameLevel* LevelControl::LoadLevel(int chapter, int level) {
     if (!GetTileSprite(kinds[i])) fault = "kind " + std::to_string(kinds[i]) + " has no picture";
   if (!fault.empty()) {
     log::Error("LoadLevel: " + path + ": " + fault);
-    for (auto& list : TileLists)
-      while (!list.empty()) list.back()->Recycle(0);
+    for (auto& list : TileLists) RecycleAll(list);
     _level.reset();
     _currentLayersLength = 0;
     return nullptr;

@@ -11,6 +11,7 @@
 #include "common/core/Singleton.h"
 #include "engine/core/GameObject.h"
 #include "engine/routine/Routine.h"
+#include "game/board/TileList.h"
 #include "game/rules/Deal.h"
 #include "game/rules/LevelFormat.h"
 
@@ -34,7 +35,8 @@ class LevelControl : public Singleton<LevelControl> {
   std::shared_ptr<const Sprite> tile_bg;
   std::shared_ptr<const Sprite> tile_bg_gold;
   std::array<Ref<GameObject>, LayersLength> Layers;
-  std::array<std::vector<Tile*>, LayersLength> TileLists;
+  // The board's tiles by layer; a tray tile stays in its layer's list until it vanishes.
+  std::array<TileList, LayersLength> TileLists;
   int CurrentLevel = 0, CurrentChapter = 0;
 
   std::shared_ptr<const Sprite> GetTileSprite(int type) const;
@@ -60,6 +62,8 @@ class LevelControl : public Singleton<LevelControl> {
   void Init() override;
 
  private:
+  static void RecycleAll(TileList& list);
+
   std::shared_ptr<Atlas> iconAtlas;
   int _currentLayersLength = 0;
   std::optional<GameLevel> _level;

@@ -22,7 +22,7 @@ Tile* Tile::Creat(int type, Vec3 position, GameObject* layer, bool gold) {
   Tile* tile = obj->GetOrAddComponent<Tile>();
   tile->FindParts();
   tile->_layer = static_cast<int>(position.z);
-  tile->_tileList = &LevelControl::Instance().TileLists[static_cast<std::size_t>(std::clamp(tile->_layer, 0, 5))];
+  tile->_onBoard = true;
   tile->_gameLayer = layer;
   tile->_gamePosition = {position.x, position.y};
   // Pooled tiles may come back grey, squeezed or mid-flight.
@@ -111,11 +111,16 @@ void Tile::ChangeUpCount(BoxCollider2D* other, int delta) {
 void Tile::OnTriggerEnter2D(BoxCollider2D* other) { ChangeUpCount(other, +1); }
 void Tile::OnTriggerExit2D(BoxCollider2D* other) { ChangeUpCount(other, -1); }
 
+TileList* Tile::boardList() const {
+  if (!_onBoard || !LevelControl::Exists()) return nullptr;
+  return &LevelControl::Instance().TileLists[static_cast<std::size_t>(std::clamp(_layer, 0, LevelControl::LayersLength - 1))];
+}
+
 void Tile::SetGameSiblingIndex(GameObject* obj) {
   if (!obj) obj = gameObject();
-  if (!_tileList) return;
-  auto it = std::find(_tileList->begin(), _tileList->end(), this);
-  if (it != _tileList->end()) obj->SetSiblingIndex(static_cast<int>(it - _tileList->begin()));
+  TileList* list = boardList();
+  if (!list) return;
+  if (int i = list->IndexOf(this); i >= 0) obj->SetSiblingIndex(i);
 }
 
 void Tile::Move(Vec2 direction, Finish onFinish) {
@@ -152,19 +157,18 @@ void Tile::RecycleDecorations() {
   _fluXay.Reset();
 }
 
-void Tile::Recycle(float duration, std::function<void()> finish) {
+void Tile::Recycle(float duration) {
   if (_tweener) _tweener->Kill();
   _tweener.reset();
   _tweenerFinish = nullptr;
   RecycleDecorations();
-  if (_tileList) std::erase(*_tileList, this);
-  _tileList = nullptr;
+  if (TileList* list = boardList()) list->Erase(this);
+  _onBoard = false;
   SetTrigger(false);
   transform().localScale = {0, 0};
   Ref<GameObject> self(gameObject());
-  auto done = [self, finish = std::move(finish)] {
+  auto done = [self] {
     if (GameObject* o = self.Get()) ResMgr::Instance().RecycleObject(o);
-    if (finish) finish();
   };
   if (duration <= 0) done();
   else tweens::DelayedCall(duration, done)->SetTarget(gameObject());
@@ -183,11 +187,6 @@ void Tile::OnClick() {
     }
   }
   SetTrigger(false);
-}
-
-void Tile::OnDestroy() {
-  if (_tileList) std::erase(*_tileList, this);
-  _tileList = nullptr;
 }
 
 Matching* Matching::Creat(int type, GameObject* layer, Vec2 worldPosition) {

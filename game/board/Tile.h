@@ -13,6 +13,7 @@
 namespace tt {
 
 class BoxCollider2D;
+class TileList;
 namespace ui {
 class Image;
 class EventTrigger;
@@ -56,18 +57,20 @@ class Tile : public Component {
   void SetGameSiblingIndex(GameObject* obj = nullptr);
   void Move(Vec2 direction, Finish onFinish = nullptr);
   void ResetPosition(ui::Canvas* canvas);
-  void Recycle(float duration, std::function<void()> finish = nullptr);
+  // Off the board at once; the object goes back to the pool after `duration`.
+  void Recycle(float duration);
   // What a tap on the tile does (also run by the Match tool on the player's behalf).
   void OnClick();
 
   void OnTriggerEnter2D(BoxCollider2D* other) override;
   void OnTriggerExit2D(BoxCollider2D* other) override;
-  void OnDestroy() override;
 
  private:
   void FindParts();
   void ChangeUpCount(BoxCollider2D* other, int delta);
   void RecycleDecorations();
+  // The board list the tile belongs to, or null once it has left the board.
+  TileList* boardList() const;
 
   ui::Image* img_bg = nullptr;
   ui::Image* img_icon = nullptr;
@@ -78,7 +81,7 @@ class Tile : public Component {
   int _upCount = 0;
   Vec2 _gamePosition;
   Ref<GameObject> _gameLayer;
-  std::vector<Tile*>* _tileList = nullptr;
+  bool _onBoard = false;  // listed in its layer's TileList
   Ref<GameObject> _placeHolder;
   Ref<GameObject> _fluXay;
   TweenPtr _tweener;

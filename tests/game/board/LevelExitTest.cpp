@@ -1,5 +1,7 @@
 // Nothing of a level outlives it: a triple or a loss still pending when the player
 // restarts touches neither the new board nor its result.
+#include <algorithm>
+
 #include "BoardFixture.h"
 #include "common/ui/UIMgr.h"
 #include "game/board/CompleteDialog.h"
@@ -109,6 +111,106 @@ TEST_F(LevelExitTest, ALossStillPendingDoesNotEndTheNextLevel) {
     EXPECT_EQ(GameControl::Instance().boxTiles().size(), 1u);
   }
   EXPECT_GE(hits, 1) << "no restart fell between the full tray and the loss";
+}
+
+// A triple has vanished and the tray waits its 0.2 s to close up when the player leaves the
+// level: neither the close-up nor the win check that follows it reaches what comes next.
+// The triple is the board's last, so a stray win check would find an empty board.
+class VanishExitTest : public LevelExitTest {
+ protected:
+  struct Left {
+    bool left = false;     // the level was left
+    bool pending = false;  // in the frame before, the triple had vanished and the close-up waited
+    std::size_t notices = 0;  // GameProgress notices seen up to then
+  };
+
+  // Plays the 3-tile board's triple, lets delayFrames pass, taps the pause dialog's button
+  // and reports the old level as it was in the frame before left() turned true.
+  Left TripleThenLeave(int delayFrames, const char* button, const std::function<bool()>& left) {
+    Left out;
+    std::vector<Ref<Tile>> three;
+    for (int i = 0; i < 3; ++i) three.emplace_back(TileAt(0, i));
+    for (int i = 0; i < 3; ++i) TapTile(0, i);
+    Frames(delayFrames);
+    if (!Tap("GameView/Panel/Top/btn_pause")) return out;
+    Frames(1);
+    if (!Tap(button)) return out;
+    for (int f = 0; f < 120; ++f) {
+      // Vanished tiles lie in the tray layer, shrunk to nothing, until the close-up.
+      bool waiting = CountProgress(kMatch) > matchesBefore;
+      for (const Ref<Tile>& r : three) {
+        Tile* t = r.Get();
+        waiting &= t && t->gameObject()->parent() == GameControl::Instance().BoxLayer.Get() &&
+                   t->transform().localScale.x == 0;
+      }
+      const std::size_t notices = progress().size();
+      Frames(1);
+      if (left()) {
+        out.left = true;
+        out.pending = waiting;
+        out.notices = notices;
+        return out;
+      }
+    }
+    return out;
+  }
+
+  bool LoadTriple() {
+    if (!LoadBoard({Row(0, 3)}, {1, 1, 1})) return false;
+    matchesBefore = CountProgress(kMatch);
+    return true;
+  }
+
+  int matchesBefore = 0;
+};
+
+TEST_F(VanishExitTest, TheCloseUpOfALeftLevelDoesNothing) {
+  int homes = 0;
+  testing::Faked<testing::FakeMetaScreens>().openHome = [&homes] { ++homes; };
+  struct Case {
+    const char* name;
+    const char* button;
+  };
+  for (const Case& c : {Case{"restart", "PauseDialog/Panel/btn_restart"}, Case{"home", "PauseDialog/Panel/btn_home"}}) {
+    SCOPED_TRACE(c.name);
+    const bool home = std::string(c.name) == "home";
+    int hits = 0;
+    for (int delay = 0; delay < 40 && hits < 2; ++delay) {
+      SCOPED_TRACE("left " + std::to_string(delay) + " frames after the taps");
+      ASSERT_TRUE(LoadTriple());
+      const int lives = UserModel::Instance().LifeCount(), homesBefore = homes;
+      Left l = TripleThenLeave(delay, c.button, [&] {
+        return home ? homes > homesBefore : UserModel::Instance().LifeCount() < lives;
+      });
+      ASSERT_TRUE(l.left);
+      if (!l.pending) {
+        Advance(1);  // outside the window: let this level end and try the next delay
+        continue;
+      }
+      ++hits;
+      if (!home) {
+        ASSERT_TRUE(FramesUntil([&] { return !view().inputBlocked(); }));
+        const std::vector<int> after(progress().begin() + static_cast<std::ptrdiff_t>(l.notices), progress().end());
+        EXPECT_EQ(after, std::vector<int>{static_cast<int>(GameProgress::MapInit)})
+            << "only the new level's own fly-in is told";
+      }
+      Advance(1);
+      const std::vector<int> after(progress().begin() + static_cast<std::ptrdiff_t>(l.notices), progress().end());
+      EXPECT_EQ(std::count(after.begin(), after.end(), static_cast<int>(GameProgress::Win)), 0)
+          << "the left level's win check found an empty board";
+      EXPECT_EQ(after.size(), home ? 0u : 1u) << "no notice of the left level arrives";
+      if (!home) {
+        EXPECT_EQ(LevelControl::Instance().TileCount(), 3) << "the new board keeps every tile";
+        EXPECT_TRUE(GameControl::Instance().boxTiles().empty());
+        EXPECT_FALSE(view().isGameFinish());
+        // The new level still plays: its own triple vanishes and wins.
+        const int wins = CountProgress(static_cast<int>(GameProgress::Win));
+        ASSERT_TRUE(Triple(0, 1, 2));
+        EXPECT_TRUE(FramesUntil([&] { return CountProgress(static_cast<int>(GameProgress::Win)) > wins; }));
+      }
+    }
+    EXPECT_GE(hits, 1) << "no leaving fell between the vanishing and the close-up";
+  }
 }
 
 }  // namespace
