@@ -13,6 +13,7 @@ const std::vector<BotDialogs::Known>& BotDialogs::Table() {
       {"WaitingView", nullptr, "a request is running"},
       {"FreezeTimeDialog", "Panel/title/btn_close", "decline the freeze offer"},
       {"PauseDialog", "Panel/btn_continue", "go on playing"},
+      {"GetLivesDialog", "Panel/btn_close", "decline the lives offer"},
       {"CompleteDialog", nullptr, "the run takes the next level"},
   };
   return table;
