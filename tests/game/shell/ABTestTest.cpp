@@ -7,7 +7,7 @@
 #include "common/seams/Tuning.h"
 #include "game/meta/UserModel.h"
 #include "game/shell/ABTest.h"
-#include "shell/ShellFixture.h"
+#include "ShellFixture.h"
 
 namespace tt {
 namespace {
@@ -134,6 +134,9 @@ TEST_F(ABTestTest, SwitchesAreReadAsText) {
       {"[{]", false, true},
       {R"([{"switch_norm":["1"],"start_popup":{"v":"0"}}])", false, true},
   };
+  GiftCardABTest::Instance();
+  RemoveADSABTest::Instance();
+  host->ClearCalls();
   for (const Case& c : cases) {
     host->Answer("GetABDataByIdBridge", std::string(c.text));
     GiftCardABTest::Instance().Reset();

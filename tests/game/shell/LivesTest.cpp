@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/prefs/PlayerPrefsMgr.h"
+#include "common/seams/Tuning.h"
 #include "common/time/TimeMgr.h"
 #include "common/ui/UIMgr.h"
 #include "engine/ui/Text.h"
@@ -16,7 +17,7 @@
 #include "game/meta/GetLivesDialog.h"
 #include "game/meta/LifeCounter.h"
 #include "game/meta/UserModel.h"
-#include "shell/ShellFixture.h"
+#include "ShellFixture.h"
 
 namespace tt {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(LivesTest, TheCountdownRefillsOneLifePerIntervalAndStopsAtTheMaximum) {
   Advance(600);
   EXPECT_EQ(User().LifeCount(), 5);
   EXPECT_GE(heard.Count(ENotice::LifeCountdown), 300);
-  EXPECT_EQ(heard.Count(ENotice::LifeCount), 2);
+  EXPECT_EQ(heard.Count(ENotice::LifeCount), 3) << "the resume's credit of 0 and two lives";
 
   // Spending from full starts a whole interval.
   User().SetLifeCount(4);
@@ -131,7 +132,7 @@ TEST_F(LivesTest, AClockSetBackGivesNothing) {
     QuitWith(2, 100);
     if (network) {
       TimeMgr::Instance().isUseNetTime = true;
-      TimeMgr::Instance().SyncTime(TimeMgr::Instance().NowTime().AddSeconds(-3600));
+      TimeMgr::Instance().SyncTime(TimeUtil::LocalNow().AddSeconds(-3600));
     } else {
       clock->AdvanceSeconds(-3600);
     }
@@ -307,7 +308,7 @@ TEST_F(LivesTest, NoLivesAndTheOfferDeclinedLeavesThePlayerWhereTheyWere) {
   const int played = Prefs().GetPlayTimes(1, 3);
 
   // From the game screen's pause dialog: restart needs a life.
-  view().OnClickPause();
+  ASSERT_TRUE(Tap("GameView/Panel/Top/btn_pause"));
   Advance(0.5f);
   ASSERT_EQ(UIMgr::Instance()->GetState<PauseDialog>(), EViewState::Open);
   ASSERT_TRUE(Tap("PauseDialog/Panel/btn_restart"));
