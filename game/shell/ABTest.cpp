@@ -91,7 +91,14 @@ class ABReader {
   std::string error_;
 };
 
-void LogBroken(const ABReader& r) { log::Error("json解释错误:" + r.error()); }
+// No data at all is the host's ordinary answer for a test it does not run.
+void LogBroken(const ABReader& r, const std::string& json) {
+  if (json.empty()) {
+    log::Info("json解释错误:" + r.error());
+  } else {
+    log::Error("json解释错误:" + r.error());
+  }
+}
 
 GlobalABTest& Global() { return GlobalABTest::Instance(); }
 
@@ -126,7 +133,7 @@ void GlobalABTest::Parse(const std::string& json) {
   theme_tile = r.Text("theme_tile");
   theme_bg = r.Text("theme_bg");
   if (r.ok()) return;
-  LogBroken(r);
+  LogBroken(r, json);
   live_times = 10;
   live_cd = 300;
   live_full = 5;
@@ -149,7 +156,7 @@ void GiftCardABTest::Parse(const std::string& json) {
   ABReader r(json);
   bSwitch = r.AsText("switch_norm") == "1";
   if (r.ok()) return;
-  LogBroken(r);
+  LogBroken(r, json);
   bSwitch = false;
 }
 
@@ -158,8 +165,14 @@ void RemoveADSABTest::Parse(const std::string& json) {
   ABReader r(json);
   bSwitch = r.AsText("start_popup") == "1";
   if (r.ok()) return;
-  LogBroken(r);
+  LogBroken(r, json);
   bSwitch = true;
+}
+
+void LoadABTests() {
+  GlobalABTest::Instance();
+  GiftCardABTest::Instance();
+  RemoveADSABTest::Instance();
 }
 
 int GlobalCfgValues::NoAdsPropTimesInDay() {

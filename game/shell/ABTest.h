@@ -82,6 +82,10 @@ class RemoveADSABTest : public BaseABTest<RemoveADSABTest> {
   RemoveADSABTest() = default;
 };
 
+// Reads the three tests from the host (at start, once the host is connected), so that
+// no later first use waits on the host.
+void LoadABTests();
+
 // The global configuration's values that come from the A/B tests, read afresh on every
 // access, beside the table's own.
 struct GlobalCfgValues {

@@ -24,9 +24,9 @@ TEST_F(RootTest, TheRootInstallsTheProvidersThatExistAndLeavesTheRestNull) {
   EXPECT_TRUE(Provider<INetworkTime>::Installed());
   EXPECT_TRUE(Provider<IAdvertisements>::Installed());
   EXPECT_TRUE(Provider<IRewards>::Installed());
+  EXPECT_TRUE(Provider<IMetaScreens>::Installed());
   // Built by the features still to come.
   EXPECT_FALSE(Provider<IMetaGame>::Installed());
-  EXPECT_FALSE(Provider<IMetaScreens>::Installed());
   EXPECT_FALSE(Provider<IApplication>::Installed());
 }
 
