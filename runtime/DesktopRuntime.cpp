@@ -19,6 +19,7 @@
 #include "game/board/CompleteDialog.h"
 #include "game/board/GameView.h"
 #include "game/board/LevelControl.h"
+#include "game/meta/LifeCounter.h"
 #include "game/meta/UserModel.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/LevelCatalog.h"
@@ -225,6 +226,11 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
   GameApp& app = *game;
   if (!app.Boot()) return app.folderInUse() ? 2 : 1;
   Engine& e = app.engine();
+  // The lives earned while the game was closed; the quit time is stored on every way out.
+  LifeCounter::OnApplicationResume();
+  struct QuitTime {
+    ~QuitTime() { LifeCounter::OnApplicationPause(); }
+  } quitTime;
 
   if (opt.demo == "widgets") {
     GameObject* demo = Resources::Get().Instantiate("Demo/Widgets", app.canvas());

@@ -29,11 +29,12 @@ class EmbeddedServices : public ILocalServices {
 }  // namespace
 
 void InstallProviders() {
-  Provider<ITuning>::Install(std::make_shared<TableTuning>());
+  Provider<ITuning>::Install(std::make_shared<ABTuning>());
   Provider<IAnalytics>::Install(std::make_shared<StatisticAnalytics>());
   Provider<IFrameworkHost>::Install(std::make_shared<HostBridgeCalls>());
   Provider<IAdvertisements>::Install(std::make_shared<ShellAdvertisements>());
   Provider<IRewards>::Install(std::make_shared<StatisticRewards>());
+  Provider<IMetaScreens>::Install(std::make_shared<ShellMetaScreens>());
   TimeHttpClient::InstallNetworkTime();
   Provider<IMetaGame>::Install(std::make_shared<MetaDialogs>(Provider<IMetaGame>::Current()));
   Provider<IMetaScreens>::Install(std::make_shared<DialogScreens>(Provider<IMetaScreens>::Current()));

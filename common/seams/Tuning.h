@@ -17,6 +17,7 @@ class ITuning {
   virtual int LiveInit() = 0;                // lives of a fresh installation
   virtual int LiveFull() = 0;                // lives at which refilling stops
   virtual int LiveTimes() = 0;               // double-lives offers per day
+  virtual int LiveCd() = 0;                  // seconds to refill one life (positive)
   virtual int WatchAdsPropTimesInDay() = 0;  // video tool grants per tool per day
   virtual int NoAdsPropTimesInDay() = 0;     // tool grants without a video per day
   virtual bool GiftCardSwitch() = 0;         // the gift-card features
@@ -25,6 +26,7 @@ class ITuning {
   virtual int FreezeLevel() = 0;             // overall level from which the freeze offer shows
   virtual int InterstitialLevel1() = 0;      // levels from which interstitials show
   virtual int InterstitialLevel2() = 0;
+  virtual bool RemoveAdsSwitch() = 0;        // the title screen offers to remove ads
   // Re-reads the gift-card test from the host; returns its new text.
   virtual std::string ResetGiftCardABTest() = 0;
 };
@@ -34,6 +36,7 @@ class NullTuning : public ITuning {
   int LiveInit() override { return 15; }
   int LiveFull() override { return 5; }
   int LiveTimes() override { return 10; }
+  int LiveCd() override { return 300; }
   int WatchAdsPropTimesInDay() override { return 10; }
   int NoAdsPropTimesInDay() override { return 0; }
   bool GiftCardSwitch() override { return false; }
@@ -42,6 +45,7 @@ class NullTuning : public ITuning {
   int FreezeLevel() override { return 5; }
   int InterstitialLevel1() override { return 11; }
   int InterstitialLevel2() override { return 30; }
+  bool RemoveAdsSwitch() override { return true; }
   std::string ResetGiftCardABTest() override { return {}; }
 };
 

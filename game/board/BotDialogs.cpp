@@ -11,6 +11,8 @@ const std::vector<BotDialogs::Known>& BotDialogs::Table() {
   static const std::vector<Known> table{
       {"NetworkErrorDialog", "Panel/btn_retry", "retry the failed request"},
       {"WaitingView", nullptr, "a request is running"},
+      // Above the dialog that asked for a life.
+      {"GetLivesDialog", "Panel/btn_close", "decline the lives offer"},
       {"FreezeTimeDialog", "Panel/title/btn_close", "decline the freeze offer"},
       {"PauseDialog", "Panel/btn_continue", "go on playing"},
       {"CompleteDialog", nullptr, "the run takes the next level"},

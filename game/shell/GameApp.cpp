@@ -20,6 +20,7 @@
 #include "engine/ui/UIRenderPass.h"
 #include "common/ui/UIMgr.h"
 #include "game/board/GameView.h"
+#include "game/shell/ABTest.h"
 #include "game/shell/HostBridge.h"
 #include "network/ServerAddresses.h"
 #include "network/TimeHttpClient.h"
@@ -101,6 +102,7 @@ bool GameApp::Boot() {
 
   // The host behind the bridge. It also connects the framework's host interface to the game.
   if (!HostBridge::Install(config_.host)) return false;
+  LoadABTests();
 
   // The local servers stand in for the remote ones unless the settings point elsewhere.
   if (config_.startServices && config_.services) {

@@ -1,7 +1,8 @@
 #include "game/shell/ShellProviders.h"
 
-#include "common/config/ConfigMgr.h"
-#include "common/config/GlobalCfg.h"
+#include "game/meta/GetLivesDialog.h"
+#include "game/meta/LifeCounter.h"
+#include "game/shell/ABTest.h"
 #include "game/shell/AdvertisementManager.h"
 #include "game/shell/GameToHost.h"
 #include "game/shell/Statistic.h"
@@ -21,11 +22,28 @@ void ShellAdvertisements::ShowFullAdvertisement(const std::string& entrance) {
   AdvertisementManager::ShowFullAdvertisement(entrance);
 }
 
-int TableTuning::NoAdsPropTimesInDay() {
-  const GlobalCfg* g = ConfigMgr::Instance().GetConfig<GlobalCfg>(GlobalCfg::kRowId);
-  return g ? g->NoAdsPropTimesInDay() : 0;
+int ABTuning::LiveInit() { return GlobalABTest::Instance().live_init; }
+int ABTuning::LiveFull() { return GlobalABTest::Instance().live_full; }
+int ABTuning::LiveTimes() { return GlobalABTest::Instance().live_times; }
+int ABTuning::LiveCd() { return GlobalABTest::Instance().live_cd; }
+int ABTuning::WatchAdsPropTimesInDay() { return GlobalCfgValues::WatchAdsPropTimesInDay(); }
+int ABTuning::NoAdsPropTimesInDay() { return GlobalCfgValues::NoAdsPropTimesInDay(); }
+bool ABTuning::GiftCardSwitch() { return GiftCardABTest::Instance().bSwitch; }
+int ABTuning::RateLevel1() { return GlobalCfgValues::RateLevel1(); }
+int ABTuning::RateLevel2() { return GlobalCfgValues::RateLevel2(); }
+int ABTuning::FreezeLevel() { return GlobalCfgValues::FreezeLevel(); }
+int ABTuning::InterstitialLevel1() { return GlobalABTest::Instance().interstitial_level_1; }
+int ABTuning::InterstitialLevel2() { return GlobalABTest::Instance().interstitial_level_2; }
+bool ABTuning::RemoveAdsSwitch() { return RemoveADSABTest::Instance().bSwitch; }
+std::string ABTuning::ResetGiftCardABTest() {
+  GiftCardABTest& test = GiftCardABTest::Instance();
+  test.Reset();
+  return test.ABJson();
 }
 
 std::string StatisticRewards::CashGetType() { return std::string(StatisticName(Statistic::CashGetType())); }
+void StatisticRewards::StartLifeCounter() { LifeCounter::StartLifeCounter(); }
+
+void ShellMetaScreens::OpenLivesDialog() { GetLivesDialog::OpenDialog(); }
 
 }  // namespace tt

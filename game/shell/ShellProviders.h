@@ -10,6 +10,7 @@
 #include "common/seams/FrameworkHost.h"
 #include "common/seams/Tuning.h"
 #include "game/board/Advertisements.h"
+#include "game/board/MetaScreens.h"
 #include "game/meta/Rewards.h"
 
 namespace tt {
@@ -35,16 +36,36 @@ class ShellAdvertisements : public IAdvertisements {
   void ShowFullAdvertisement(const std::string& entrance) override;
 };
 
-// The A/B defaults, with the global table's tool allowance without a video.
-class TableTuning : public NullTuning {
+// The host's A/B tests and the global table (defaults where the host has no usable data).
+class ABTuning : public ITuning {
  public:
+  int LiveInit() override;
+  int LiveFull() override;
+  int LiveTimes() override;
+  int LiveCd() override;
+  int WatchAdsPropTimesInDay() override;
   int NoAdsPropTimesInDay() override;
+  bool GiftCardSwitch() override;
+  int RateLevel1() override;
+  int RateLevel2() override;
+  int FreezeLevel() override;
+  int InterstitialLevel1() override;
+  int InterstitialLevel2() override;
+  bool RemoveAdsSwitch() override;
+  std::string ResetGiftCardABTest() override;
 };
 
-// Cash off, with the cash source kept by Statistic.
+// Cash off, with the cash source kept by Statistic, and the lives' refill countdown.
 class StatisticRewards : public NullRewards {
  public:
   std::string CashGetType() override;
+  void StartLifeCounter() override;
+};
+
+// The meta game's screens built so far: the lives dialog.
+class ShellMetaScreens : public NullMetaScreens {
+ public:
+  void OpenLivesDialog() override;
 };
 
 }  // namespace tt

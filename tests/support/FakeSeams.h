@@ -56,6 +56,7 @@ class FakeTuning : public FakeBase<ITuning> {
   TT_FAKE_SLOT(int, LiveInit, liveInit, (), ())
   TT_FAKE_SLOT(int, LiveFull, liveFull, (), ())
   TT_FAKE_SLOT(int, LiveTimes, liveTimes, (), ())
+  TT_FAKE_SLOT(int, LiveCd, liveCd, (), ())
   TT_FAKE_SLOT(int, WatchAdsPropTimesInDay, watchAdsPropTimesInDay, (), ())
   TT_FAKE_SLOT(int, NoAdsPropTimesInDay, noAdsPropTimesInDay, (), ())
   TT_FAKE_SLOT(bool, GiftCardSwitch, giftCardSwitch, (), ())
@@ -64,6 +65,7 @@ class FakeTuning : public FakeBase<ITuning> {
   TT_FAKE_SLOT(int, FreezeLevel, freezeLevel, (), ())
   TT_FAKE_SLOT(int, InterstitialLevel1, interstitialLevel1, (), ())
   TT_FAKE_SLOT(int, InterstitialLevel2, interstitialLevel2, (), ())
+  TT_FAKE_SLOT(bool, RemoveAdsSwitch, removeAdsSwitch, (), ())
   TT_FAKE_SLOT(std::string, ResetGiftCardABTest, resetGiftCardABTest, (), ())
 };
 
