@@ -4,7 +4,10 @@
 #include "common/ui/UIMgr.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Renderer.h"
+#include "game/board/HomeScreens.h"
+#include "game/meta/TitleView.h"
 #include "game/shell/ShellProviders.h"
+#include "game/shell/TitleProviders.h"
 #include "host/ScriptedHost.h"
 #include "network/TimeHttpClient.h"
 #include "services/Services.h"
@@ -33,6 +36,9 @@ void InstallProviders() {
   Provider<IAdvertisements>::Install(std::make_shared<ShellAdvertisements>());
   Provider<IRewards>::Install(std::make_shared<StatisticRewards>());
   TimeHttpClient::InstallNetworkTime();
+  Provider<IMetaGame>::Install(std::make_shared<TitleMetaGame>());
+  Provider<IMetaScreens>::Install(std::make_shared<TitleHomeScreens>());
+  Provider<ITitleHooks>::Install(std::make_shared<ShellTitleHooks>());
 }
 
 std::shared_ptr<ILocalServices> MakeEmbeddedServices() { return std::make_shared<EmbeddedServices>(); }
