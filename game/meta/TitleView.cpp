@@ -25,6 +25,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/meta/GameModel.h"
 #include "game/meta/LevelModel.h"
+#include "game/meta/LevelSelectDialog.h"
 #include "game/meta/LifeClock.h"
 #include "game/meta/TitleHooks.h"
 #include "game/meta/UserModel.h"
@@ -372,7 +373,7 @@ void TitleView::OnClickBottom(UIButton* b) {
       break;
     case 1:
       SubUiShow("Title_LevelSelect", "LevelSelectDialog");
-      OpenSideScreen("LevelSelectDialog");
+      if (UIMgr* ui = UIMgr::Instance()) ui->Open<LevelSelectDialog>();
       break;
     case 2:
       SubUiShow("Title_ItemShop", "StoreDialog");
