@@ -358,7 +358,7 @@ void LevelSelectDialog::Init() {
   _scrollbar = Find("bg_panel/Scrollbar");
   if (GameObject* s = _scrollbar.Get()) s->GetOrAddComponent<ui::CanvasGroup>()->alpha = 0;
   _scrollClock = std::make_unique<Clocker>(root());
-  if (auto* t = Find<ui::Text>("bg_panel/Title")) t->SetText(ConfigMgr::Instance().GetMessage("level_select"));
+  if (auto* t = Find<ui::Text>("bg_panel/Title/Text")) t->SetText(ConfigMgr::Instance().GetMessage("level_select"));
 }
 
 void LevelSelectDialog::OnShow() { RefreshChapterButtons(); }

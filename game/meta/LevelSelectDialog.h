@@ -12,17 +12,16 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Graphic.h"
 #include "game/meta/LevelModel.h"
 
 namespace tt {
 
 class UIButton;
 namespace ui {
-class Image;
 class Text;
 class ScrollRect;
 }  // namespace ui
-struct Sprite;
 
 // Keeps three page objects (left, centre, right) and recycles them while the user moves
 // one page at a time. The side pages are built from `pagePrefab`, the layout the centre
