@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "engine/audio/sdl/SdlAudio.h"
 #include "engine/input/Input.h"
@@ -23,7 +24,9 @@
 #include "game/meta/UserModel.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/LevelCatalog.h"
+#include "game/shell/StartUp.h"
 #include "game/shell/StopSignals.h"
+#include "game/meta/LevelModel.h"
 #include "runtime/Root.h"
 
 namespace tt {
@@ -59,6 +62,17 @@ struct Session {
   int endStatus = 0;
   double lastAction = 0;  // game time of the bot's last tap or dialog step
   int lastTaps = 0;
+  // Started at the splash: the bot goes through the title screen and the result dialog's
+  // buttons instead of starting levels itself.
+  bool titleMode = false;
+  std::function<void(Vec2)> tap;
+  bool shotLoading = false;
+  bool titleShown = false;  // the title screen was shot since it last opened
+  bool levelOpen = false;   // a level was started from the title and has not ended
+  bool goingHome = false;   // the bot pressed "home" on the result dialog
+  bool done = false;        // title mode: the run asked for is over
+  double titleSince = -1;
+  double resultTapAt = -1;
 
   std::string LevelName() const { return std::to_string(view->chapter()) + "-" + std::to_string(view->level()); }
 
@@ -139,8 +153,95 @@ struct Session {
     return true;
   }
 
+  static bool IsOpen(const char* view) {
+    UIMgr* ui = UIMgr::Current();
+    return ui && ui->GetState(view) == EViewState::Open;
+  }
+
+  // Taps the object at a path under an open view through the input path.
+  bool TapIn(const char* view, const char* path) {
+    UIMgr* ui = UIMgr::Current();
+    IView* v = ui ? ui->FindView(view) : nullptr;
+    GameObject* o = v && v->root() ? v->root()->Find(path) : nullptr;
+    if (!o || !o->activeInHierarchy() || !tap) return false;
+    tap(o->transform().worldRect().center());
+    lastAction = Time::time();
+    return true;
+  }
+
+  // Title mode, once per frame: the loading screen's shot, the title's shot, the start
+  // button, and the result dialog's next or home button.
+  bool TitleTick() {
+    if (!shotLoading && IsOpen("LoadingView") && Time::unscaledTime() > 3.0) {
+      shotLoading = true;
+      Shot("loading");
+    }
+    const bool onTitle = IsOpen("TitleView") && !IsOpen(GameView::ViewName);
+    if (!onTitle) {
+      titleSince = -1;
+      return true;
+    }
+    if (titleSince < 0) {
+      titleSince = Time::unscaledTime();
+      titleShown = false;
+      goingHome = false;
+      levelOpen = false;
+    }
+    // Let the title settle (its buttons spring in) before the shot and the tap.
+    if (Time::unscaledTime() - titleSince < 1.0) return true;
+    if (!titleShown) {
+      titleShown = true;
+      Shot("title_" + std::to_string(levelsPlayed));
+    }
+    if (done) return false;
+    if (!opt.autoplay) return true;
+    if (UserModel::Instance().LifeCount() < 1) {
+      EndRun("no lives left", kStuckStatus, LatestLevelName());
+      return false;
+    }
+    if (!levelOpen) {
+      levelOpen = true;
+      pendingResult = false;
+      shotStart = false;
+      if (bot) bot->ResetCount();
+      levelStart = Time::time();
+      lastAction = levelStart;
+      lastTaps = 0;
+      HoldBotForShot();
+      TapIn("TitleView", "Panel/start_button");
+    }
+    return true;
+  }
+
+  static std::string LatestLevelName() {
+    LevelModel& lm = LevelModel::Instance();
+    return std::to_string(lm.LatestChapter()) + "-" + std::to_string(lm.LatestLevel());
+  }
+
+  // The result card in title mode: next after a win, home after a loss and at the end.
+  void PressResult(bool last) {
+    if (resultTapAt >= 0 && Time::unscaledTime() - resultTapAt < 1.5) return;
+    resultTapAt = Time::unscaledTime();
+    if (last || result != GameProgress::Win) {
+      goingHome = true;
+      done = last;
+      TapIn(CompleteDialog::ViewName, "Panel/btn_close");
+      return;
+    }
+    if (!TapIn(CompleteDialog::ViewName, "Panel/btn_right")) TapIn(CompleteDialog::ViewName, "Panel/btn_left");
+    pendingResult = false;
+    shotStart = false;
+    if (bot) bot->ResetCount();
+    levelStart = Time::time();
+    lastAction = levelStart;
+    lastTaps = 0;
+    HoldBotForShot();
+  }
+
   // One frame's worth of supervision; false when the run should end.
   bool Tick() {
+    if (titleMode && !TitleTick()) return false;
+    if (titleMode && !IsOpen(GameView::ViewName)) return true;
     if (!shotStart && view->levelLoaded() && !view->inputBlocked() && Time::time() - levelStart > 1.5) {
       shotStart = true;
       Shot("level_" + LevelName() + "_start");
@@ -148,8 +249,20 @@ struct Session {
     }
     if (opt.autoplay && Stuck()) return false;
     if (pendingResult && ResultSettled()) {
-      Shot("level_" + LevelName() + (result == GameProgress::Win ? "_win" : "_lost"));
+      if (!(titleMode && resultTapAt >= resultAt)) Shot("level_" + LevelName() + (result == GameProgress::Win ? "_win" : "_lost"));
       int limit = opt.maxLevels > 0 ? opt.maxLevels : (opt.headless ? 3 : 0);
+      if (titleMode) {
+        if (!opt.autoplay) {
+          pendingResult = false;
+          return true;
+        }
+        if (UserModel::Instance().LifeCount() < 1 && !(limit > 0 && levelsPlayed >= limit)) {
+          EndRun("no lives left", kStuckStatus);
+          return false;
+        }
+        PressResult(limit > 0 && levelsPlayed >= limit);
+        return true;
+      }
       if (limit > 0 && levelsPlayed >= limit) return false;
       if (!opt.autoplay) {
         pendingResult = false;  // the player chooses on the result card
@@ -200,6 +313,9 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
   }
   cfg.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   cfg.settingsPath = opt.settingsPath;
+  // Without a level to go to the game starts as a player's does: splash, loading, title.
+  const bool titleMode = opt.chapter <= 0 && opt.demo.empty();
+  cfg.splash = titleMode;
   cfg.seed = opt.seed ? *opt.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   IRenderer* renderer = nullptr;
   if (headless) {
@@ -250,25 +366,33 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
   Session s{opt, app};
   s.view = app.gameView();
   s.renderer = renderer;
+  s.titleMode = titleMode;
+  s.tap = [&e](Vec2 p) { e.Module<InputModule>().Tap(p); };
+  // The window's focus is the application's foreground; closing it is quitting.
+  Platform::SetFocusHook([](bool focused) { ApplicationEvents::Pause(!focused); });
   s.view->onResult = [&s](GameProgress r) { s.OnResult(r); };
   if (opt.autoplay) {
     s.bot = app.canvas()->AddComponent<AutoPlayer>();
     s.bot->tap = [&e](Vec2 p) { e.Module<InputModule>().Tap(p); };
     GameView* v = s.view;
-    s.bot->canTap = [v] { return v->levelLoaded() && !v->isGameFinish() && !v->inputBlocked(); };
+    s.bot->canTap = [v] {
+      return Session::IsOpen(GameView::ViewName) && v->levelLoaded() && !v->isGameFinish() && !v->inputBlocked();
+    };
     if (headless) s.bot->interval = 0.35f;
   }
   int chapter = opt.chapter > 0 ? opt.chapter : 1, level = opt.level > 0 ? opt.level : 1;
   s.levelStart = Time::time();
   s.lastAction = s.levelStart;
   s.HoldBotForShot();
-  if (UserModel::Instance().LifeCount() < 1) {
+  if (titleMode) {
+    // The title screen's start button opens the levels.
+  } else if (UserModel::Instance().LifeCount() < 1) {
     s.EndRun("no lives left", Session::kStuckStatus, std::to_string(chapter) + "-" + std::to_string(level));
     std::fprintf(stderr, "%s\n", s.endReason.c_str());
     return s.endStatus;
   }
-  s.view->Open(chapter, level, "Desktop");
-  if (!s.view->levelLoaded()) {
+  if (!titleMode) s.view->Open(chapter, level, "Desktop");
+  if (!titleMode && !s.view->levelLoaded()) {
     log::Error("level " + std::to_string(chapter) + "-" + std::to_string(level) + " could not be loaded");
     if (headless) return 1;
   }
@@ -280,12 +404,23 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
       Platform::PumpEvents();
       e.Step(Engine::kFixedStep);
       if (!s.Tick()) break;
-      if (!opt.autoplay && Time::unscaledTime() > 4.0) break;
+      if (!opt.autoplay && !titleMode && Time::unscaledTime() > 4.0) break;
+      // Without the bot a headless start shows the title screen and ends.
+      if (!opt.autoplay && titleMode && s.titleShown) break;
+      // The loading screen waits for the time; a run that never gets past it is stuck.
+      if (titleMode && Time::unscaledTime() > 60.0 && !Session::IsOpen("TitleView") &&
+          Session::IsOpen("LoadingView")) {
+        s.EndRun("the loading screen never ended (no network time)", Session::kStuckStatus, "1-1");
+        break;
+      }
       // A later level that fails to load leaves the bot nothing to play.
-      if (opt.autoplay && !s.view->levelLoaded()) break;
+      if (opt.autoplay && !s.view->levelLoaded() && (!titleMode || Session::IsOpen(GameView::ViewName))) {
+        if (!titleMode || s.view->isGameFinish()) break;
+      }
     }
+    ApplicationEvents::Quit();
     if (StopSignals::Requested()) return StatusOfSignal(StopSignals::Requested());
-    if (!opt.autoplay) s.Shot("level_" + s.LevelName());
+    if (!opt.autoplay && !titleMode) s.Shot("level_" + s.LevelName());
     if (!opt.shotsDir.empty()) std::printf("screenshots: %s (%d)\n", opt.shotsDir.c_str(), s.shotsTaken);
     if (!s.endReason.empty()) {
       std::fflush(stdout);
@@ -296,7 +431,7 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
     // The bot's run did what was asked only if it played every level asked for (at
     // least one when no count was asked).
     const int asked = opt.maxLevels > 0 ? opt.maxLevels : (opt.headless ? 3 : 1);
-    if (opt.autoplay && (s.levelsPlayed < asked || !s.view->levelLoaded())) {
+    if (opt.autoplay && (s.levelsPlayed < asked || (!titleMode && !s.view->levelLoaded()))) {
       log::Error("autoplay stopped at level " + s.LevelName() + " after " + std::to_string(s.levelsPlayed) +
                  " level(s) played" + (s.view->levelLoaded() ? "" : ": the level could not be loaded"));
       return 1;
@@ -308,6 +443,7 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
     e.Step(pacer.Wait());
     if (!s.Tick()) break;
   }
+  ApplicationEvents::Quit();
   if (StopSignals::Requested()) return StatusOfSignal(StopSignals::Requested());
   if (!s.endReason.empty()) {
     std::fprintf(stderr, "%s\n", s.endReason.c_str());

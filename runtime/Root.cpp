@@ -6,7 +6,12 @@
 #include "engine/render/Renderer.h"
 #include "game/board/DialogScreens.h"
 #include "game/meta/MetaDialogs.h"
+#include "game/meta/GetLivesDialog.h"
+#include "game/meta/LifeCounter.h"
+#include "game/meta/SettingDialog.h"
+#include "game/meta/TitleView.h"
 #include "game/shell/ShellProviders.h"
+#include "game/shell/TitleProviders.h"
 #include "host/ScriptedHost.h"
 #include "network/TimeHttpClient.h"
 #include "services/Services.h"
@@ -36,8 +41,14 @@ void InstallProviders() {
   Provider<IRewards>::Install(std::make_shared<StatisticRewards>());
   Provider<IMetaScreens>::Install(std::make_shared<ShellMetaScreens>());
   TimeHttpClient::InstallNetworkTime();
+  Provider<IMetaGame>::Install(std::make_shared<TitleMetaGame>());
   Provider<IMetaGame>::Install(std::make_shared<MetaDialogs>(Provider<IMetaGame>::Current()));
   Provider<IMetaScreens>::Install(std::make_shared<DialogScreens>(Provider<IMetaScreens>::Current()));
+  Provider<ITitleHooks>::Install(std::make_shared<ShellTitleHooks>());
+  Provider<ILifeClock>::Install(std::make_shared<CounterLifeClock>());
+  // The title screen's side screens that exist open by their class names.
+  UIMgr::RegisterView<SettingDialog>();
+  UIMgr::RegisterView<GetLivesDialog>();
 }
 
 std::shared_ptr<ILocalServices> MakeEmbeddedServices() { return std::make_shared<EmbeddedServices>(); }

@@ -18,6 +18,7 @@ bool g_quit = false;
 bool g_videoTried = false, g_videoOk = false;
 bool g_eventsOk = false;
 Platform::TextInputHook g_textHook;
+std::function<void(bool)> g_focusHook;
 bool g_textInputOn = false;
 
 bool EnvSet(const char* name) {
@@ -108,6 +109,8 @@ bool Platform::PumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) g_quit = true;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && g_focusHook) g_focusHook(false);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && g_focusHook) g_focusHook(true);
         break;
       case SDL_KEYDOWN:
         if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && input)
@@ -162,6 +165,8 @@ bool Platform::PumpEvents() {
 
 bool Platform::quitRequested() { return g_quit; }
 void Platform::RequestQuit() { g_quit = true; }
+
+void Platform::SetFocusHook(std::function<void(bool)> hook) { g_focusHook = std::move(hook); }
 
 void Platform::SetTextInputHook(TextInputHook hook) {
   g_textHook = std::move(hook);

@@ -40,6 +40,8 @@ class Platform {
   // Text input is switched on while a hook is set (SDL sends no text otherwise).
   using TextInputHook = std::function<void(const TextInputEvent&)>;
   static void SetTextInputHook(TextInputHook hook);
+  // Told when the window loses (false) or regains (true) the input focus; empty: nobody.
+  static void SetFocusHook(std::function<void(bool focused)> hook);
   // Closes SDL's subsystems started here.
   static void Shutdown();
 

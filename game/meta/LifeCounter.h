@@ -10,6 +10,8 @@
 // OnApplicationResume when it is created (the offline credit at start).
 #include <cstdint>
 
+#include "game/meta/LifeClock.h"
+
 namespace tt {
 
 class LifeCounter {
@@ -58,6 +60,16 @@ class InfiniteLife {
 
  private:
   static void Tick(int second);
+};
+
+// The title screen's view of the two counters.
+class CounterLifeClock : public ILifeClock {
+ public:
+  bool IsReachedMax() override { return LifeCounter::IsReachedMax(); }
+  int RemainSecond() override { return LifeCounter::RemainSecond(); }
+  int InfiniteSecond() override { return InfiniteLife::InfiniteSecond(); }
+  void AddOfflineLife() override { LifeCounter::AddOfflineLife(); }
+  void InfiniteAddOfflineTime() override { InfiniteLife::InfiniteAddOfflineTime(); }
 };
 
 }  // namespace tt

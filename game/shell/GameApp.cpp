@@ -22,6 +22,7 @@
 #include "game/board/GameView.h"
 #include "game/shell/ABTest.h"
 #include "game/shell/HostBridge.h"
+#include "game/shell/StartUp.h"
 #include "network/ServerAddresses.h"
 #include "network/TimeHttpClient.h"
 #include "network/WebConfigControl.h"
@@ -114,7 +115,7 @@ bool GameApp::Boot() {
       ServerAddresses::PointAllAt(started.baseUrl);
     }
   }
-  if (config_.startServices) {
+  if (config_.startServices && !config_.splash) {
     // What the loading screen does before the title: the server's time and the
     // remote gameplay tables (packaged copies stand in until they arrive).
     TimeHttpClient::SyncTime();
@@ -132,6 +133,10 @@ bool GameApp::Boot() {
   if (!view || !Resources::Get().LoadLayout(view->Path())) {
     log::Error("GameApp: the game screen could not be built");
     return false;
+  }
+  if (config_.splash) {
+    RegisterStartUpScenes(e.scenes());
+    e.scenes().LoadScene("Init");
   }
   return true;
 }

@@ -54,6 +54,9 @@ struct GameAppConfig {
   std::shared_ptr<ILocalServices> services;
   // Start the local servers and talk to them (tests leave them off and start their own).
   bool startServices = true;
+  // Start at the initial scene (splash, loading, title); false: no scene, the caller opens
+  // a level itself. The loading screen then syncs the time and fetches the tables.
+  bool splash = false;
   // The canvas the layouts are drawn for: the game's portrait reference.
   Vec2 referenceResolution{1080, 1920};
 };

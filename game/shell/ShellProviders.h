@@ -10,6 +10,7 @@
 #include "common/seams/FrameworkHost.h"
 #include "common/seams/Tuning.h"
 #include "game/board/Advertisements.h"
+#include "game/board/HomeScreens.h"
 #include "game/board/MetaScreens.h"
 #include "game/meta/Rewards.h"
 
@@ -63,7 +64,8 @@ class StatisticRewards : public NullRewards {
 };
 
 // The meta game's screens built so far: the lives dialog.
-class ShellMetaScreens : public NullMetaScreens {
+// The lives dialog here; home (the title screen) from the board's own provider.
+class ShellMetaScreens : public TitleHomeScreens {
  public:
   void OpenLivesDialog() override;
 };

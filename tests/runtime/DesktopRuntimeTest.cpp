@@ -30,7 +30,9 @@ TEST(DesktopRuntime, HeadlessRunFromAnotherFolderUsesTheBuildsAssets) {
   fs::current_path(before);
 
   EXPECT_EQ(status, 0);
-  EXPECT_TRUE(fs::exists(dir / "shots" / "level_1-1.png"));
+  // Without --level the game starts as a player's does: the loading screen, then the title.
+  EXPECT_TRUE(fs::exists(dir / "shots" / "loading.png"));
+  EXPECT_TRUE(fs::exists(dir / "shots" / "title_0.png"));
   EXPECT_FALSE(capture->Contains("could not be loaded"));
   EXPECT_FALSE(capture->Contains("missing atlas"));
   fs::remove_all(dir);

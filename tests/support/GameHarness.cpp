@@ -40,7 +40,7 @@ void GameHarness::TearDown() {
 bool GameHarness::Boot(uint64_t seed) {
   app.reset();
   progress_.clear();
-  store = std::make_shared<store::MemoryStore>();
+  if (!keepStore || !store) store = std::make_shared<store::MemoryStore>();
   GameAppConfig cfg;
   cfg.assetsDir = assetsDir.empty() ? std::string(TT_ASSETS_DIR) : assetsDir;
   cfg.seed = seed;
@@ -52,6 +52,7 @@ bool GameHarness::Boot(uint64_t seed) {
   host = std::make_shared<host::ScriptedHost>();
   cfg.host = host;
   cfg.startServices = false;  // parallel test programs would fight over the port
+  cfg.splash = splash;
   app = runtime::BuildGame(std::move(cfg));  // the desktop's root, with the scripted host
   if (!app->Boot()) return false;
   NoticeCenter::Instance().Register(

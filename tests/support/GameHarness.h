@@ -32,6 +32,10 @@ class GameHarness : public ::testing::Test {
   // autoBoot = false.
   bool Boot(uint64_t seed = 7);
   bool autoBoot = true;
+  // Boot at the initial scene (splash, loading, title) instead of no scene.
+  bool splash = false;
+  // Boot again on the store of the last boot: a restart of the game on the same device.
+  bool keepStore = false;
   // The packaged resources Boot reads; empty: the build's.
   std::string assetsDir;
 

@@ -227,6 +227,19 @@ Surface art::PageDot(bool on) {
     return s;
 }
 
+// A red notice dot with a white rim: something new behind a button.
+static Surface BadgeDot() {
+    const int size = 44;
+    Surface s = NewSurface(size, size);
+    Context c = NewContext(s);
+    Circle(c.get(), size / 2.0, size / 2.0, 20);
+    SetColor(c.get(), Hex(0xFFFFFF));
+    cairo_fill(c.get());
+    Circle(c.get(), size / 2.0, size / 2.0, 16);
+    FillVertical(c.get(), 0, size, {Hex(0xFF6B57), Hex(0xD62A1E)});
+    return s;
+}
+
 bool BuildCommon(Kit& kit, Atlas& atlas, std::string& error) {
     Sheet sh(atlas, error);
     std::string why;
@@ -270,6 +283,7 @@ bool BuildCommon(Kit& kit, Atlas& atlas, std::string& error) {
     sh.Add("slider_knob", Knob(64));
     sh.Add("page_dot_on", art::PageDot(true));
     sh.Add("page_dot_off", art::PageDot(false));
+    sh.Add("icon_badge_dot", BadgeDot());
 
     // Icons, 96 unless noted.
     sh.Add("icon_heart", art::HeartIcon(96));

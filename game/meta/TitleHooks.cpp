@@ -1,0 +1,39 @@
+#include "game/meta/TitleHooks.h"
+
+#include "common/ui/Toast.h"
+#include "common/ui/UIMgr.h"
+#include "engine/log/Log.h"
+
+namespace tt {
+namespace {
+
+void ComingSoon(std::string_view what) {
+  log::Info("not built yet: " + std::string(what));
+  Toast::Open(kComingSoonKey);
+}
+
+}  // namespace
+
+void NullTitleHooks::OpenLevel(int chapter, int level, const std::string&) {
+  ComingSoon("the game screen for level " + std::to_string(chapter) + "-" + std::to_string(level));
+}
+void NullTitleHooks::OpenBonusDetail() { ComingSoon("the bonus page"); }
+void NullTitleHooks::BuyRemoveAds(std::function<void(bool)> done) {
+  ComingSoon("the remove-ads purchase");
+  if (done) done(false);
+}
+void NullTitleHooks::EnterDecorate() { ComingSoon("the decorating mode"); }
+
+bool OpenSideScreen(std::string_view viewClass) {
+  UIMgr* ui = UIMgr::Instance();
+  if (ui && UIMgr::IsRegistered(viewClass)) {
+    if (IView* v = ui->GetView(viewClass)) {
+      v->Open();
+      return true;
+    }
+  }
+  ComingSoon(viewClass);
+  return false;
+}
+
+}  // namespace tt

@@ -1,0 +1,45 @@
+#pragma once
+// What the title screen and the level select reach above the meta game: the game screen,
+// the host's bonus page and purchase, and the decorating mode. The null object says
+// plainly that the thing is not there (a toast), so no button ever does nothing.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/core/Provider.h"
+
+namespace tt {
+
+class NullTitleHooks;
+
+class ITitleHooks {
+ public:
+  using Null = NullTitleHooks;
+  virtual ~ITitleHooks() = default;
+  // GameView.Open(chapter, level, entrance): opens the lives dialog instead when no life
+  // is left.
+  virtual void OpenLevel(int chapter, int level, const std::string& entrance) = 0;
+  // GameToHost.OpenDetail: the host's bonus page.
+  virtual void OpenBonusDetail() = 0;
+  // GameToHost.Pay with the remove-ads product; done gets the result.
+  virtual void BuyRemoveAds(std::function<void(bool)> done) = 0;
+  // FurnitureMgr.Enter(no callback, true).
+  virtual void EnterDecorate() = 0;
+};
+
+class NullTitleHooks : public ITitleHooks {
+ public:
+  void OpenLevel(int chapter, int level, const std::string& entrance) override;
+  void OpenBonusDetail() override;
+  void BuyRemoveAds(std::function<void(bool)> done) override;
+  void EnterDecorate() override;
+};
+
+// The message key of the toast a screen that is not built yet shows.
+inline constexpr const char* kComingSoonKey = "screen_coming_soon";
+
+// Opens a side screen by its view class ("SettingDialog"): through the view manager when
+// the class is known, else the coming-soon toast. True when it opened.
+bool OpenSideScreen(std::string_view viewClass);
+
+}  // namespace tt

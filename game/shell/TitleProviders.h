@@ -1,0 +1,15 @@
+#pragma once
+// The shell's provider of what the title screen reaches above the meta game: the game
+// screen and the host's pages and purchases.
+#include "game/meta/TitleHooks.h"
+
+namespace tt {
+
+class ShellTitleHooks : public NullTitleHooks {
+ public:
+  void OpenLevel(int chapter, int level, const std::string& entrance) override;
+  void OpenBonusDetail() override;
+  void BuyRemoveAds(std::function<void(bool)> done) override;
+};
+
+}  // namespace tt
