@@ -105,12 +105,8 @@ struct Session {
     endStatus = status;
   }
 
-  void StartNext(bool sameLevel) {
-    // Without a life the game opens no level: nothing the bot can press changes that.
-    if (UserModel::Instance().LifeCount() < 1) {
-      EndRun("no lives left", kStuckStatus);
-      return;
-    }
+  // A level is about to start: its result, its screenshots and the stuck watch begin anew.
+  void BeginLevelWatch() {
     pendingResult = false;
     shotStart = false;
     if (bot) bot->ResetCount();
@@ -118,6 +114,15 @@ struct Session {
     lastAction = levelStart;
     lastTaps = 0;
     HoldBotForShot();
+  }
+
+  void StartNext(bool sameLevel) {
+    // Without a life the game opens no level: nothing the bot can press changes that.
+    if (UserModel::Instance().LifeCount() < 1) {
+      EndRun("no lives left", kStuckStatus);
+      return;
+    }
+    BeginLevelWatch();
     if (sameLevel) view->RestartLevel();
     else view->NextLevel();
   }
@@ -201,13 +206,7 @@ struct Session {
     }
     if (!levelOpen) {
       levelOpen = true;
-      pendingResult = false;
-      shotStart = false;
-      if (bot) bot->ResetCount();
-      levelStart = Time::time();
-      lastAction = levelStart;
-      lastTaps = 0;
-      HoldBotForShot();
+      BeginLevelWatch();
       TapIn("TitleView", "Panel/start_button");
     }
     return true;
