@@ -15,6 +15,8 @@
 #include "game/meta/LevelModel.h"
 #include "game/meta/LevelSelectDialog.h"
 #include "game/meta/TitleView.h"
+#include "common/seams/Tuning.h"
+#include "game/meta/LifeCounter.h"
 #include "game/meta/UserModel.h"
 #include "game/shell/StartUp.h"
 #include "support/FakeSeams.h"
@@ -42,7 +44,7 @@ class TitleLoopTest : public GameHarness {
         pendingTime = std::move(done);
         return;
       }
-      done(1766491200000LL);
+      done(clock->NowUnixMs());  // the server agrees with the device
     };
     return true;
   }
@@ -173,6 +175,18 @@ TEST_F(TitleLoopTest, WholeLoopFromTheFirstStartSurvivesARestart) {
   EXPECT_EQ(UserModel::Instance().LifeCount(), lives - 1);
   EXPECT_EQ(UserModel::Instance().CoinCount(), coins);
   EXPECT_EQ(LevelModel::Instance().GetStars(1, 1), 3);
+
+  // Away for two refill intervals and a bit with three lives: the start credits two.
+  UserModel::Instance().SetLifeCount(3);
+  Advance(1);
+  LifeCounter::OnApplicationPause();
+  clock->AdvanceSeconds(2 * Provider<ITuning>::Get().LiveCd() + 10);
+  ASSERT_TRUE(BootAtSplash());
+  ASSERT_TRUE(ReachTitle());
+  Advance(1);
+  EXPECT_EQ(UserModel::Instance().LifeCount(), 5);
+  EXPECT_EQ(TextAt("TitleView/Panel/top_value_group/value_life/icon/num"), "5");
+  EXPECT_EQ(TextAt("TitleView/Panel/top_value_group/value_life/value"), "Full");
 }
 
 // Every side button does something a player sees: the screen, or the coming-soon toast.
