@@ -341,8 +341,9 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
   GameApp& app = *game;
   if (!app.Boot()) return app.folderInUse() ? 2 : 1;
   Engine& e = app.engine();
-  // The lives earned while the game was closed; the quit time is stored on every way out.
-  LifeCounter::OnApplicationResume();
+  // The lives earned while the game was closed (the title screen credits them itself when
+  // the game starts there); the quit time is stored on every way out.
+  if (!titleMode) LifeCounter::OnApplicationResume();
   struct QuitTime {
     ~QuitTime() { LifeCounter::OnApplicationPause(); }
   } quitTime;

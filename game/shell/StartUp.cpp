@@ -24,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "game/meta/GameModel.h"
 #include "game/meta/LifeClock.h"
+#include "game/meta/LifeCounter.h"
 #include "game/meta/UserModel.h"
 #include "game/shell/ABTest.h"
 #include "game/shell/GameToHost.h"
@@ -88,13 +89,14 @@ void MainMgr::Start() {
 }
 
 void MainMgr::OnApplicationQuit() {
-  PlayerPrefsMgr::Instance().SetLastQuitTimeStamp(TimeUtil::ToTimeStamp(TimeMgr::Instance().NowTime()));
+  // Kept as it was while the game's time is not known yet (year 1 would credit ages).
+  LifeCounter::OnApplicationPause();
 }
 
 void MainMgr::OnApplicationPause(bool paused) {
   log::Info(std::string("OnApplicationPause:") + (paused ? "True" : "False"));
   if (paused) {
-    PlayerPrefsMgr::Instance().SetLastQuitTimeStamp(TimeUtil::ToTimeStamp(TimeMgr::Instance().NowTime()));
+    LifeCounter::OnApplicationPause();
     log::Info("退出游戏");
     return;
   }
