@@ -49,18 +49,10 @@ struct Phase {
   }
 };
 
-int gFrame = 0;
 double TimedStep(Engine& e) {
   auto t0 = Clock::now();
   e.Step(Engine::kFixedStep);
-  double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-  ++gFrame;
-  if (getenv("TT_TRACE") && ms > 6) {
-    auto* r = dynamic_cast<SdlRendererBase*>(e.Module<RenderModule>().backend());
-    auto st = r->lastFrameStats();
-    fprintf(stderr, "frame %d: %.1f ms copies %d rot %d geo %d texts %d sb %d tb %d\n", gFrame, ms, st.copies, st.rotated, st.geometry, st.texts, st.spriteBuilds, st.textBuilds);
-  }
-  return ms;
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
 std::unique_ptr<GameApp> BootOffscreen() {
@@ -110,7 +102,6 @@ void BM_LevelFrames(benchmark::State& state) {
     for (int i = 0; i < 600 && view->inputBlocked(); ++i) play.ms.push_back(TimedStep(e));
 
     // The pause dialog, opened as its button does, for one second; then back to the game.
-    if (getenv("TT_TRACE")) fprintf(stderr, "pause at %d\n", gFrame);
     view->PauseGame();
     auto* pause = ui->Open<PauseDialog>();
     for (int i = 0; i < 60; ++i) pauseOpen.ms.push_back(TimedStep(e));
@@ -133,7 +124,6 @@ void BM_LevelFrames(benchmark::State& state) {
       return;
     }
     stars = view->lastResult();
-    if (getenv("TT_TRACE")) fprintf(stderr, "result at %d\n", gFrame);
     // The result dialog until its stars and bar are done and a second more has passed.
     auto* done = dynamic_cast<CompleteDialog*>(ui->FindView(CompleteDialog::ViewName));
     double settledAt = -1;
