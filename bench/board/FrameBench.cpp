@@ -117,7 +117,9 @@ void BM_LevelFrames(benchmark::State& state) {
         if (Tile* t = AutoPlayer::Choose()) t->OnClick();
         wait = kTapFrames;
       }
-      play.ms.push_back(TimedStep(e));
+      double ms = TimedStep(e);
+      // The frame that ends the level opens the result dialog: it counts as the dialog's.
+      (view->isGameFinish() ? result : play).ms.push_back(ms);
     }
     if (!view->isGameFinish()) {
       state.SkipWithError("the bot did not finish the level");
