@@ -21,6 +21,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace tt {
 
@@ -34,6 +35,7 @@ class SdlRendererBase : public IRenderer {
                      const DrawState& st) override;
   void DrawText(std::string_view utf8, Vec2 topLeft, const TextStyle& style, const DrawState& st) override;
   void EndFrame() override;
+  void Warm(const std::function<void(IRenderer&)>& draws) override;
   bool SaveScreenshot(const std::string& path) override;
   std::optional<Image> ReadPixels(const Rect& canvasRect) override;
   float pixelScale() const override { return map_.scale; }
@@ -56,6 +58,7 @@ class SdlRendererBase : public IRenderer {
     int texts = 0;       // text lines drawn
     int culled = 0;      // draws outside the clip or the output
     int spriteBuilds = 0, textBuilds = 0;  // cache misses
+    int scaled = 0;  // sprites and texts drawn scaled from a copy of another size
   };
   const FrameStats& lastFrameStats() const { return lastStats_; }
   void SetCacheBudget(size_t spriteBytes, size_t textBytes);
@@ -75,6 +78,7 @@ class SdlRendererBase : public IRenderer {
 
  private:
   struct Caches;
+  struct Scratch;
   struct FullTexture;
   bool PrepareTargets(int w, int h);
   bool ApplyClip(const DrawState& st, PixelRect& clip);
@@ -82,12 +86,17 @@ class SdlRendererBase : public IRenderer {
   struct SpriteDraw {
     SDL_Texture* texture = nullptr;
     bool modulate = false;  // the tint still has to be applied when copying
+    bool stand = false;     // a copy of another size standing in (a size in a tween)
   };
   SpriteDraw SpriteTexture(const Texture& tex, const Rect& src, int w, int h, bool grey, Color tint);
   struct SpriteKey;
   SDL_Texture* Build(const Texture& tex, const Rect& src, bool grey, const SpriteKey& plain, const SpriteKey* baked,
                      Rgba8 tint);
   void Modulate(SDL_Texture* t, Color tint);
+  bool WithinBudget(int w, int h) const;
+  std::shared_ptr<const Image> PlainPixels(const Texture& tex, const Rect& src, bool grey, const SpriteKey& plain);
+  SDL_Texture* ScratchTinted(const Texture& tex, const Rect& src, bool grey, const SpriteKey& plain, Rgba8 tint);
+  void StandInCopy(SDL_Texture* t, const SDL_Rect& dst, double angle, int flip);
   SDL_Texture* Full(const Texture& tex, bool grey);
   void Geometry(const Texture* tex, const Vertex* verts, int count, const int* indices, int indexCount,
                 const DrawState& st, Color multiply);
@@ -100,12 +109,14 @@ class SdlRendererBase : public IRenderer {
   int front_ = 0;
   bool hasFinished_ = false;
   bool inFrame_ = false;
+  bool warming_ = false;  // inside Warm: cache, draw nothing
   bool software_ = false;
   int maxTextureSize_ = 0;
   CanvasMapping map_;
   PixelRect clip_;
   bool clipSet_ = false;
   int64_t frameNo_ = 0;
+  int64_t buildPixels_ = 0;  // of the copies made this frame
   FrameStats stats_, lastStats_;
   std::unordered_map<std::string, bool> warned_;
 };
