@@ -108,6 +108,7 @@ struct SdlRendererBase::Scratch {
   SDL_Texture* tex = nullptr;
   uint32_t tint = 0;
   int64_t lastUsed = 0;
+  int w = 0, h = 0, fromW = 0, fromH = 0;  // stand-ins: their size and the kept copy's
 };
 
 struct SdlRendererBase::Caches {
@@ -126,9 +127,13 @@ struct SdlRendererBase::Caches {
   std::unordered_map<TextKey, TextCopy, TextKeyHash> largestText;    // by the key with no size
   // Large sprites under a tint that changes every frame, re-tinted in place, by plain key.
   std::unordered_map<SpriteKey, Scratch, SpriteKeyHash> scratch;
+  // Stand-ins of sizes in a tween, one per source (the key with no size).
+  std::unordered_map<SpriteKey, Scratch, SpriteKeyHash> standIns;
   void DropScratch() {
-    for (auto& [k, sc] : scratch) DestroyTex(sc.tex);
-    scratch.clear();
+    for (auto* m : {&scratch, &standIns}) {
+      for (auto& [k, sc] : *m) DestroyTex(sc.tex);
+      m->clear();
+    }
   }
 };
 
@@ -258,14 +263,15 @@ void SdlRendererBase::EndFrame() {
     }
     std::erase_if(caches_->sizesSeen, [this](const auto& e) { return frameNo_ - e.second.last > kSeenIdleFrames; });
     std::erase_if(caches_->textsSeen, [this](const auto& e) { return frameNo_ - e.second.last > kSeenIdleFrames; });
-    for (auto it = caches_->scratch.begin(); it != caches_->scratch.end();) {
-      if (frameNo_ - it->second.lastUsed > kSeenIdleFrames) {
-        DestroyTex(it->second.tex);
-        it = caches_->scratch.erase(it);
-      } else {
-        ++it;
+    for (auto* m : {&caches_->scratch, &caches_->standIns})
+      for (auto it = m->begin(); it != m->end();) {
+        if (frameNo_ - it->second.lastUsed > kSeenIdleFrames) {
+          DestroyTex(it->second.tex);
+          it = m->erase(it);
+        } else {
+          ++it;
+        }
       }
-    }
   }
 }
 
@@ -358,9 +364,11 @@ SdlRendererBase::SpriteDraw SdlRendererBase::SpriteTexture(const Texture& tex, c
   source.w = source.h = 0;
   int bw = 0, bh = 0;
   SDL_Texture* stand = nullptr;
+  SpriteKey standKey = plain;
   if (auto it = caches_->largest.find(source); it != caches_->largest.end()) {
     if (SDL_Texture** b = caches_->sprites.Find(it->second)) {
       stand = *b;
+      standKey = it->second;
       bw = it->second.w;
       bh = it->second.h;
     } else {
@@ -370,6 +378,8 @@ SdlRendererBase::SpriteDraw SdlRendererBase::SpriteTexture(const Texture& tex, c
   const int64_t px = static_cast<int64_t>(w) * h;
   if (stand && (!steady || (!warming_ && !WithinBudget(w, h)))) {
     ++stats_.scaled;
+    if (software_)
+      if (SDL_Texture* out = StandIn(tex, src, grey, source, standKey, w, h, t)) return {out, false};
     return {stand, !t.white(), true};
   }
   buildPixels_ += px;
@@ -421,6 +431,41 @@ SDL_Texture* SdlRendererBase::Build(const Texture& tex, const Rect& src, bool gr
   }
   if (!out) return nullptr;
   return caches_->sprites.Insert(baked ? *baked : plain, out, pixels->rgba.size() + 64);
+}
+
+// The kept copy resized to w x h by nearest pixels (and tinted) on the CPU, so that the
+// software renderer copies it 1:1 on its fast path rather than scaling and modulating.
+SDL_Texture* SdlRendererBase::StandIn(const Texture& tex, const Rect& src, bool grey, const SpriteKey& source,
+                                      const SpriteKey& kept, int w, int h, Rgba8 tint) {
+  Scratch& sc = caches_->standIns[source];
+  sc.lastUsed = frameNo_;
+  if (sc.tex && sc.w == w && sc.h == h && sc.tint == tint.Packed() && sc.fromW == kept.w && sc.fromH == kept.h)
+    return sc.tex;
+  std::shared_ptr<const Image> from = PlainPixels(tex, src, grey, kept);
+  if (!from || from->empty()) return nullptr;
+  Image img;
+  img.width = w;
+  img.height = h;
+  img.rgba.resize(static_cast<size_t>(w) * h * 4);
+  std::vector<int> xs(static_cast<size_t>(w));
+  for (int x = 0; x < w; ++x)
+    xs[static_cast<size_t>(x)] = std::min(from->width - 1, static_cast<int>((2ll * x + 1) * from->width / (2ll * w)));
+  for (int y = 0; y < h; ++y) {
+    const int sy = std::min(from->height - 1, static_cast<int>((2ll * y + 1) * from->height / (2ll * h)));
+    const uint8_t* row = &from->rgba[static_cast<size_t>(sy) * from->width * 4];
+    uint8_t* out = &img.rgba[static_cast<size_t>(y) * w * 4];
+    for (int x = 0; x < w; ++x) std::memcpy(out + x * 4, row + xs[static_cast<size_t>(x)] * 4, 4);
+  }
+  TintInPlace(img, tint);
+  if (sc.tex && (sc.w != w || sc.h != h)) DestroyTex(sc.tex);
+  if (!sc.tex) sc.tex = Upload(img);
+  else SDL_UpdateTexture(sc.tex, nullptr, img.rgba.data(), w * 4);
+  sc.w = w;
+  sc.h = h;
+  sc.fromW = kept.w;
+  sc.fromH = kept.h;
+  sc.tint = tint.Packed();
+  return sc.tex;
 }
 
 // A copy of another size drawn for a frame or two: the cheap nearest scaling will do.

@@ -8,6 +8,13 @@
 // SDL's software blitter is several times slower with colour or alpha modulation.
 // Rotated rectangles use a rotating copy, and only skewed quads and free triangles go
 // through SDL_RenderGeometry.
+//
+// A size that changes every frame (a dialog popping open, text in a scale tween) gets no
+// copy of its own: the largest copy kept of the same source stands in, resized by nearest
+// pixels, and a size asked for in two frames in a row gets its exact copy. New copies are
+// spread over frames by a pixel budget, so a screen settles on exactly the pixels it
+// would have had without the tween a few frames after it stops. Warm() makes copies
+// ahead of time (a dialog about to open) without drawing.
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,6 +102,8 @@ class SdlRendererBase : public IRenderer {
   void Modulate(SDL_Texture* t, Color tint);
   bool WithinBudget(int w, int h) const;
   std::shared_ptr<const Image> PlainPixels(const Texture& tex, const Rect& src, bool grey, const SpriteKey& plain);
+  SDL_Texture* StandIn(const Texture& tex, const Rect& src, bool grey, const SpriteKey& source, const SpriteKey& kept,
+                       int w, int h, Rgba8 tint);
   SDL_Texture* ScratchTinted(const Texture& tex, const Rect& src, bool grey, const SpriteKey& plain, Rgba8 tint);
   void StandInCopy(SDL_Texture* t, const SDL_Rect& dst, double angle, int flip);
   SDL_Texture* Full(const Texture& tex, bool grey);
