@@ -49,12 +49,14 @@ struct TextCopy {
   float dx = 0, dy = 0, w = 0, h = 0;  // from the line box's top-left corner; y up
 };
 
-// The frames in a row a size was asked for in.
+// When a size was first and last asked for.
 struct Streak {
   int64_t first = 0, last = -2;
-  // Marks the size asked for in frame f; true when it was asked for in the frame before too.
+  // Marks the size asked for in frame f; true when it was asked for in an earlier frame
+  // too (a tween asks for each of its sizes once; a sprite moving by fractions of a pixel
+  // comes back to the same few).
   bool Ask(int64_t f) {
-    if (last != f && last != f - 1) first = f;
+    if (last < 0) first = f;
     last = f;
     return first < f;
   }
@@ -63,6 +65,9 @@ struct Streak {
 // Pixels of new cached copies made in one frame before further draws of sizes that have a
 // copy are scaled from it instead (the rest are made in the next frames).
 constexpr int64_t kBuildPixelsPerFrame = 60'000;
+// Lines of text rasterised in one frame when a copy of another size could stand in (an
+// outlined line costs about a millisecond).
+constexpr int kTextBuildsPerFrame = 2;
 // Sprites at least this large that fade are tinted on the CPU rather than modulated.
 constexpr int64_t kScratchPixels = 65'536;
 // Size records and scratch copies unused this many frames are dropped.
@@ -118,9 +123,9 @@ struct SdlRendererBase::Caches {
   LruCache<TextKey, SDL_Texture*, TextKeyHash> texts{16u << 20, DestroyTex};
   // Tinted sprites drawn once, with the frame they were drawn in.
   std::unordered_map<SpriteKey, int64_t, SpriteKeyHash> sightings;
-  // Sizes asked for, with the last frame that asked: a size asked for in two frames in a
-  // row is steady and gets its own copy; one that changes every frame (a scale tween) is
-  // scaled from the largest copy kept of the same source.
+  // Sizes asked for: a size asked for in two frames is steady and gets its own copy; one
+  // that changes every frame (a scale tween) is scaled from the largest copy kept of the
+  // same source.
   std::unordered_map<SpriteKey, Streak, SpriteKeyHash> sizesSeen;
   std::unordered_map<SpriteKey, SpriteKey, SpriteKeyHash> largest;  // by the key with no size
   std::unordered_map<TextKey, Streak, TextKeyHash> textsSeen;       // by the key before rasterising
@@ -245,6 +250,7 @@ void SdlRendererBase::BeginFrame(Color clear) {
   stats_ = FrameStats{};
   ++frameNo_;
   buildPixels_ = 0;
+  textBuilds_ = 0;
   inFrame_ = true;
 }
 
@@ -763,7 +769,8 @@ void SdlRendererBase::DrawText(std::string_view utf8, Vec2 topLeft, const TextSt
   if (stand && stand->key.size != size) {
     const float s = style.fontSize / stand->fontSize;
     const int64_t px = static_cast<int64_t>(std::lround(stand->w * s * k)) * std::lround(stand->h * s * k);
-    if (!steady || (!warming_ && buildPixels_ > 0 && buildPixels_ + px > kBuildPixelsPerFrame)) {
+    if (!steady || (!warming_ && ((buildPixels_ > 0 && buildPixels_ + px > kBuildPixelsPerFrame) ||
+                                  textBuilds_ >= kTextBuildsPerFrame))) {
       Vec2 c = map_.ToOutput({topLeft.x + stand->dx * s, topLeft.y + stand->dy * s});
       int x0 = static_cast<int>(std::lround(c.x)), y0 = static_cast<int>(std::lround(c.y));
       int w = static_cast<int>(std::lround(stand->w * s * k)), h = static_cast<int>(std::lround(stand->h * s * k));
@@ -819,6 +826,7 @@ void SdlRendererBase::DrawText(std::string_view utf8, Vec2 topLeft, const TextSt
     if (!t) return;
     caches_->texts.Insert(key, t, img.rgba.size() + key.text.size() + 64);
     ++stats_.textBuilds;
+    ++textBuilds_;
     buildPixels_ += static_cast<int64_t>(w) * h;
     if (!stand || stand->key.size < size) {
       caches_->largestText[source] = {key, style.fontSize, -raster->originX * fx, raster->originY * fy, w / k, h / k};

@@ -11,7 +11,7 @@
 //
 // A size that changes every frame (a dialog popping open, text in a scale tween) gets no
 // copy of its own: the largest copy kept of the same source stands in, resized by nearest
-// pixels, and a size asked for in two frames in a row gets its exact copy. New copies are
+// pixels, and a size asked for again in a later frame gets its exact copy. New copies are
 // spread over frames by a pixel budget, so a screen settles on exactly the pixels it
 // would have had without the tween a few frames after it stops. Warm() makes copies
 // ahead of time (a dialog about to open) without drawing.
@@ -126,6 +126,7 @@ class SdlRendererBase : public IRenderer {
   bool clipSet_ = false;
   int64_t frameNo_ = 0;
   int64_t buildPixels_ = 0;  // of the copies made this frame
+  int textBuilds_ = 0;       // lines rasterised this frame
   FrameStats stats_, lastStats_;
   std::unordered_map<std::string, bool> warned_;
 };
