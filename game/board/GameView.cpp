@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 #include "common/audio/AudioMgr.h"
 #include "common/config/ConfigMgr.h"
@@ -71,6 +72,7 @@ template <class T>
 void WarmDialog(UIMgr& mgr) {
   T* d = mgr.GetView<T>();
   if (!d || !d->Preload() || !Engine::Current()) return;
+  if constexpr (std::is_same_v<T, CompleteDialog>) d->DressForWarming();
   IRenderer* r = Engine::Get().Module<RenderModule>().backend();
   GameObject* root = d->root();
   if (!r || !root || root->activeSelf()) return;
