@@ -30,16 +30,27 @@ BaseView::~BaseView() {
       if (h.running()) StopRoutine(h);
 }
 
+bool BaseView::Build() {
+  if (HasRoot()) return true;
+  UIMgr* mgr = UIMgr::Instance();
+  GameObject* r = mgr ? mgr->LoadView(*this) : nullptr;
+  if (!r) return false;  // logged by LoadView; nothing to show
+  m_ViewRoot = r;
+  AdjustSafeArea();
+  Init();
+  OnLanguage();
+  return true;
+}
+
+bool BaseView::Preload() {
+  if (HasRoot()) return true;
+  if (!Build()) return false;
+  if (GameObject* r = root()) r->SetActive(false);
+  return true;
+}
+
 void BaseView::Open() {
-  if (!HasRoot()) {
-    UIMgr* mgr = UIMgr::Instance();
-    GameObject* r = mgr ? mgr->LoadView(*this) : nullptr;
-    if (!r) return;  // logged by LoadView; nothing to show
-    m_ViewRoot = r;
-    AdjustSafeArea();
-    Init();
-    OnLanguage();
-  }
+  if (!Build()) return;
   Show();
 }
 

@@ -45,6 +45,9 @@ class BaseView : public IView {
   void SetOpenFromView(std::string viewClass) override { m_OpenFromView = std::move(viewClass); }
 
   void Open() override;
+  // Builds the widget tree as the first Open does, hidden, so that opening later loads
+  // nothing; false when it cannot be built.
+  bool Preload();
   void Destroy() override;
 
   // "UI/" + the class name unless a view says otherwise.
@@ -95,6 +98,7 @@ class BaseView : public IView {
  protected:
   // Whether the view has a widget tree.
   bool HasRoot() const { return static_cast<bool>(m_ViewRoot); }
+  bool Build();
   // The shared part of Show: activate, draw on top, tell the view manager. False (and
   // logged) when the view was never opened.
   bool BeginShow();

@@ -91,6 +91,9 @@ class IRenderer {
   // One line of text whose top-left corner (of the line box) is at topLeft.
   virtual void DrawText(std::string_view utf8, Vec2 topLeft, const TextStyle& style, const DrawState& st) = 0;
   virtual void EndFrame() = 0;
+  // Runs draws that show nothing but leave cached what they need (copies at their sizes,
+  // rasterised text), so that something about to appear costs only cached draws then.
+  virtual void Warm(const std::function<void(IRenderer&)>& draws) { (void)draws; }
   // The last finished frame; PNG or JPEG by the path's extension.
   virtual bool SaveScreenshot(const std::string& path) = 0;
   // Pixels of a canvas rectangle of the last finished frame (room photo).

@@ -225,6 +225,21 @@ void CompleteDialog::OnShow() {
   if (GameObject* r = root()) m_starsAnim = StartRoutine(r, StarsAnim(starCount_, newTotalStars_, cfg_));
 }
 
+void CompleteDialog::DressForWarming() {
+  ConfigMgr& cfg = ConfigMgr::Instance();
+  SetActive(popup_tips, false);
+  SetActive(btn_left, true);
+  SetActive(btn_right, true);
+  SetActive(coin, true);
+  Utils::ChangeOutlineColor(lb_title.Get(), titleVictory);
+  if (ui::Image* img = img_title.Get())
+    if (auto sp = AtlasSprite(kCompleteAtlas, "title_bg_red")) img->sprite = sp;
+  if (ui::Text* t = lb_title.Get()) t->SetText(cfg.GetMessage("victory"));
+  SetButton(btn_left.Get(), Role::Restart);
+  SetButton(btn_right.Get(), Role::Next);
+  for (int i = 0; i < 3; ++i) ShowStar(i, "icon_star_normal");
+}
+
 void CompleteDialog::OnCashReceived(float amount) {
   cashArrived_ = true;
   cashRewardValue_ = amount;

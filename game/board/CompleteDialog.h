@@ -40,6 +40,9 @@ class CompleteDialog : public Dialog {
   void OnClose() override;
 
   Routine StarsAnim(int starsNum, int newTotalStars, StarsRewardCfg starRewardCfg);
+  // Dresses the hidden dialog as a victory shows it (titles, buttons, stars), so that what
+  // it draws can be made ready before it opens; OnShow sets every part again.
+  void DressForWarming();
 
   int starCount() const { return starCount_; }
   int rewardCoin() const { return rewardCoin_; }

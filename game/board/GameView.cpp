@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 #include "common/audio/AudioMgr.h"
 #include "common/config/ConfigMgr.h"
@@ -17,6 +18,8 @@
 #include "engine/res/Resources.h"
 #include "engine/text/Format.h"
 #include "engine/time/Time.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "game/board/AnimateToast.h"
@@ -51,6 +54,32 @@ bool LevelExists(int chapter, int level) {
   std::string path = "Levels/Chapter_" + std::to_string(chapter) + "/Level_" + std::to_string(level);
   if (LevelControl::Instance().levelSource) return LevelControl::Instance().levelSource(path).has_value();
   return Resources::Get().ResolveTextPath(path).has_value();
+}
+
+// Draws a widget tree as it shows at rest; the root itself may be hidden.
+void DrawAtRest(GameObject* o, ui::UIDrawContext& ctx) {
+  const Vec2 scale = o->transform().localScale;
+  if (scale.x == 0 || scale.y == 0) return;
+  for (auto& c : o->components())
+    if (auto* g = dynamic_cast<ui::Graphic*>(c.get()); g && g->enabled()) g->Draw(ctx);
+  for (std::size_t i = 0; i < o->childCount(); ++i)
+    if (GameObject* child = o->GetChild(i); child && child->activeSelf()) DrawAtRest(child, ctx);
+}
+
+// The level dialogs are built before they first open and what they draw at rest is made
+// ready in the renderer, so their opening frames neither load nor rasterise nor resample.
+template <class T>
+void WarmDialog(UIMgr& mgr) {
+  T* d = mgr.GetView<T>();
+  if (!d || !d->Preload() || !Engine::Current()) return;
+  if constexpr (std::is_same_v<T, CompleteDialog>) d->DressForWarming();
+  IRenderer* r = Engine::Get().Module<RenderModule>().backend();
+  GameObject* root = d->root();
+  if (!r || !root || root->activeSelf()) return;
+  r->Warm([root](IRenderer& out) {
+    ui::UIDrawContext ctx{out};
+    DrawAtRest(root, ctx);
+  });
 }
 
 }  // namespace
@@ -92,6 +121,11 @@ void GameView::Init() {
 
   // The Match tool's refusal reaches the player as a toast.
   GameControl::Instance().onToast = [](const std::string& key) { Toast::Open(key); };
+
+  if (UIMgr* mgr = UIMgr::Instance()) {
+    WarmDialog<CompleteDialog>(*mgr);
+    WarmDialog<PauseDialog>(*mgr);
+  }
 }
 
 void GameView::OnShow() {

@@ -351,7 +351,8 @@ std::string ToolRuleText(const AnalyseOptions& opt) {
 
 }  // namespace
 
-std::string ReportDocument(const std::vector<LayoutReport>& reports, const AnalyseOptions& opt) {
+std::string ReportDocument(const std::vector<LayoutReport>& reports, const AnalyseOptions& opt,
+                           const std::string& chartLink) {
   std::string s;
   s += "# Levels\n\n";
   s += "Each file `Chapter_C/Level_L.json` is the level asset the game loads as \"Levels/Chapter_C/Level_L\": "
@@ -397,6 +398,9 @@ std::string ReportDocument(const std::vector<LayoutReport>& reports, const Analy
        "hardness as 1 - (greedy + lookahead win rates without tools) / 2 and keeps a layout only when that falls "
        "in the band wanted at its place and enough deals are proven winnable; tiles, layers and kinds grow with "
        "the target (the summary below gives their ranges per chapter).\n\n";
+  if (!chartLink.empty())
+    s += "The curves of every chapter: per level, the share of deals proven winnable (the band) and the bots' "
+         "win rates.\n\n![Difficulty by chapter](" + chartLink + ")\n\n";
 
   // Summary per chapter.
   std::map<int, std::vector<const LayoutReport*>> byChapter;

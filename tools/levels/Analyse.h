@@ -97,7 +97,8 @@ std::string ReportMarkdownRow(const LayoutReport& r);
 std::string ReportMarkdownHeader();
 // The whole assets/Levels/README.md: how levels work, how to add one, the summary per
 // chapter and the table of every level. Only node counts, no times, so that the same levels
-// give the same file.
-std::string ReportDocument(const std::vector<LayoutReport>& reports, const AnalyseOptions& options);
+// give the same file. chartLink, when set, is the path of the difficulty picture to show.
+std::string ReportDocument(const std::vector<LayoutReport>& reports, const AnalyseOptions& options,
+                           const std::string& chartLink = "");
 
 }  // namespace tt::levels

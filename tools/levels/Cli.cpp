@@ -2,6 +2,7 @@
 
 #include "tools/levels/Analyse.h"
 #include "tools/levels/Board.h"
+#include "tools/levels/Chart.h"
 #include "tools/levels/Deal.h"
 #include "tools/levels/Generate.h"
 #include "game/rules/LevelFormat.h"
@@ -35,8 +36,10 @@ const char* kUsage =
     "          [--global TABLE]              share of winnable deals and bot win rates per layout\n"
     "  generate --chapter C --levels N --out DIR [--chapters K] [--seed S] [--deals N] [--threads T]\n"
     "          [--global TABLE]              new layouts checked against the chapter's difficulty curve\n"
-    "  report [--levels DIR] --out FILE [--deals N (200)] [--threads T] [--global TABLE]\n"
-    "                                        analyse every level of DIR into a Markdown table\n"
+    "  report [--levels DIR] --out FILE [--chart PNG] [--deals N (200)] [--threads T] [--global TABLE]\n"
+    "                                        analyse every level of DIR into a Markdown table and\n"
+    "                                        its chapters' difficulty curves (PNG, by default\n"
+    "                                        difficulty.png beside FILE)\n"
     "  hardest PATH... [--deals N (200)] [--first-seed S] [--top K (40)] [--nodes M] [--threads T]\n"
     "          [--single-order] [--out FILE] the deals whose verdict takes the most states entered\n"
     "  show PATH...                          draw layouts as text (digits: the top layer at each cell)\n"
@@ -398,7 +401,7 @@ int CmdShow(const std::vector<std::string>& a, std::ostream& out, std::ostream& 
 
 int CmdReport(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
   Args args;
-  if (!args.Parse(a, 2, {"levels", "out", "deals", "first-seed", "nodes", "threads", "global"}, {})) {
+  if (!args.Parse(a, 2, {"levels", "out", "chart", "deals", "first-seed", "nodes", "threads", "global"}, {})) {
     err << args.error << "\n";
     return 2;
   }
@@ -423,14 +426,34 @@ int CmdReport(const std::vector<std::string>& a, std::ostream& out, std::ostream
   if (!ok) return 1;
   ShowProgressOn(err, opt);
   std::vector<LayoutReport> reports = Analyse(inputs, opt);
-  std::string text = ReportDocument(reports, opt);
-  std::ofstream f(args.values["out"], std::ios::binary | std::ios::trunc);
+  // The picture lies beside the table unless named; the table links it by a path from its
+  // own folder.
+  const std::filesystem::path outPath(args.values["out"]);
+  const std::filesystem::path chartPath =
+      args.Has("chart") ? std::filesystem::path(args.values["chart"]) : outPath.parent_path() / "difficulty.png";
+  std::string png = DifficultyChartPng(reports);
+  std::string link;
+  if (!png.empty()) {
+    std::ofstream c(chartPath, std::ios::binary | std::ios::trunc);
+    c << png;
+    if (!c) {
+      err << chartPath.string() << ": cannot write\n";
+      return 1;
+    }
+    std::error_code ec;
+    std::filesystem::path rel = std::filesystem::relative(chartPath, outPath.parent_path().empty() ? "." : outPath.parent_path(), ec);
+    link = ec || rel.empty() ? chartPath.generic_string() : rel.generic_string();
+  }
+  std::string text = ReportDocument(reports, opt, link);
+  std::ofstream f(outPath, std::ios::binary | std::ios::trunc);
   f << text;
   if (!f) {
     err << args.values["out"] << ": cannot write\n";
     return 1;
   }
-  out << "wrote " << args.values["out"] << " (" << reports.size() << " levels)\n";
+  out << "wrote " << args.values["out"] << " (" << reports.size() << " levels)";
+  if (!png.empty()) out << " and " << chartPath.string();
+  out << "\n";
   return 0;
 }
 

@@ -41,6 +41,38 @@ struct TextKeyHash {
   }
 };
 
+// Where a cached line of text lies, in canvas units at the font size it was made for, so
+// it can be drawn at another size without rasterising that one.
+struct TextCopy {
+  TextKey key;
+  float fontSize = 0;
+  float dx = 0, dy = 0, w = 0, h = 0;  // from the line box's top-left corner; y up
+};
+
+// When a size was first and last asked for.
+struct Streak {
+  int64_t first = 0, last = -2;
+  // Marks the size asked for in frame f; true when it was asked for in an earlier frame
+  // too (a tween asks for each of its sizes once; a sprite moving by fractions of a pixel
+  // comes back to the same few).
+  bool Ask(int64_t f) {
+    if (last < 0) first = f;
+    last = f;
+    return first < f;
+  }
+};
+
+// Pixels of new cached copies made in one frame before further draws of sizes that have a
+// copy are scaled from it instead (the rest are made in the next frames).
+constexpr int64_t kBuildPixelsPerFrame = 60'000;
+// Lines of text rasterised in one frame when a copy of another size could stand in (an
+// outlined line costs about a millisecond).
+constexpr int kTextBuildsPerFrame = 2;
+// Sprites at least this large that fade are tinted on the CPU rather than modulated.
+constexpr int64_t kScratchPixels = 65'536;
+// Size records and scratch copies unused this many frames are dropped.
+constexpr int64_t kSeenIdleFrames = 120;
+
 void DestroyTex(SDL_Texture*& t) {
   if (t) SDL_DestroyTexture(t);
   t = nullptr;
@@ -77,6 +109,13 @@ struct SdlRendererBase::SpriteKey {
   };
 };
 
+struct SdlRendererBase::Scratch {
+  SDL_Texture* tex = nullptr;
+  uint32_t tint = 0;
+  int64_t lastUsed = 0;
+  int w = 0, h = 0, fromW = 0, fromH = 0;  // stand-ins: their size and the kept copy's
+};
+
 struct SdlRendererBase::Caches {
   using SpriteKeyHash = SpriteKey::Hash;
   LruCache<SpriteKey, std::shared_ptr<const Image>, SpriteKeyHash> pixels{24u << 20};
@@ -84,6 +123,23 @@ struct SdlRendererBase::Caches {
   LruCache<TextKey, SDL_Texture*, TextKeyHash> texts{16u << 20, DestroyTex};
   // Tinted sprites drawn once, with the frame they were drawn in.
   std::unordered_map<SpriteKey, int64_t, SpriteKeyHash> sightings;
+  // Sizes asked for: a size asked for in two frames is steady and gets its own copy; one
+  // that changes every frame (a scale tween) is scaled from the largest copy kept of the
+  // same source.
+  std::unordered_map<SpriteKey, Streak, SpriteKeyHash> sizesSeen;
+  std::unordered_map<SpriteKey, SpriteKey, SpriteKeyHash> largest;  // by the key with no size
+  std::unordered_map<TextKey, Streak, TextKeyHash> textsSeen;       // by the key before rasterising
+  std::unordered_map<TextKey, TextCopy, TextKeyHash> largestText;    // by the key with no size
+  // Large sprites under a tint that changes every frame, re-tinted in place, by plain key.
+  std::unordered_map<SpriteKey, Scratch, SpriteKeyHash> scratch;
+  // Stand-ins of sizes in a tween, one per source (the key with no size).
+  std::unordered_map<SpriteKey, Scratch, SpriteKeyHash> standIns;
+  void DropScratch() {
+    for (auto* m : {&scratch, &standIns}) {
+      for (auto& [k, sc] : *m) DestroyTex(sc.tex);
+      m->clear();
+    }
+  }
 };
 
 struct SdlRendererBase::FullTexture {
@@ -116,6 +172,7 @@ void SdlRendererBase::Attach(SDL_Renderer* r) {
 
 void SdlRendererBase::Detach() {
   if (caches_) {
+    caches_->DropScratch();
     caches_->sprites.Clear();
     caches_->texts.Clear();
     caches_->pixels.Clear();
@@ -133,6 +190,11 @@ void SdlRendererBase::SetCacheBudget(size_t spriteBytes, size_t textBytes) {
 
 void SdlRendererBase::ClearCaches() {
   caches_->sightings.clear();
+  caches_->sizesSeen.clear();
+  caches_->largest.clear();
+  caches_->textsSeen.clear();
+  caches_->largestText.clear();
+  caches_->DropScratch();
   caches_->sprites.Clear();
   caches_->texts.Clear();
   caches_->pixels.Clear();
@@ -187,6 +249,8 @@ void SdlRendererBase::BeginFrame(Color clear) {
   }
   stats_ = FrameStats{};
   ++frameNo_;
+  buildPixels_ = 0;
+  textBuilds_ = 0;
   inFrame_ = true;
 }
 
@@ -203,7 +267,40 @@ void SdlRendererBase::EndFrame() {
       if (frameNo_ - it->second->lastUsed > kFullTextureIdleFrames) it = full_.erase(it);
       else ++it;
     }
+    std::erase_if(caches_->sizesSeen, [this](const auto& e) { return frameNo_ - e.second.last > kSeenIdleFrames; });
+    std::erase_if(caches_->textsSeen, [this](const auto& e) { return frameNo_ - e.second.last > kSeenIdleFrames; });
+    for (auto* m : {&caches_->scratch, &caches_->standIns})
+      for (auto it = m->begin(); it != m->end();) {
+        if (frameNo_ - it->second.lastUsed > kSeenIdleFrames) {
+          DestroyTex(it->second.tex);
+          it = m->erase(it);
+        } else {
+          ++it;
+        }
+      }
   }
+}
+
+void SdlRendererBase::Warm(const std::function<void(IRenderer&)>& draws) {
+  if (!renderer_ || !draws || warming_) return;
+  int w = 0, h = 0;
+  if (!QueryOutputSize(w, h) || w <= 0 || h <= 0) return;
+  if (!inFrame_) map_ = CanvasMapping::Fit(w, h);
+  // Drawn as inside a frame, with the clip given back as it was.
+  const bool wasInFrame = inFrame_, hadClip = clipSet_;
+  const PixelRect clip = clip_;
+  const FrameStats stats = stats_;
+  warming_ = inFrame_ = true;
+  draws(*this);
+  warming_ = false;
+  inFrame_ = wasInFrame;
+  stats_ = stats;
+  if (hadClip && !(clip_ == clip)) {
+    SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
+    SDL_RenderSetClipRect(renderer_, &r);
+    clip_ = clip;
+  }
+  clipSet_ = hadClip;
 }
 
 // The output clip for a draw: the canvas area, cut by the draw state's clip.
@@ -250,30 +347,85 @@ SdlRendererBase::SpriteDraw SdlRendererBase::SpriteTexture(const Texture& tex, c
   if (software_ && !t.white()) {
     if (SDL_Texture** hit = caches_->sprites.Find(baked)) return {*hit, false};
     auto seen = caches_->sightings.find(baked);
-    if (seen != caches_->sightings.end() && seen->second < frameNo_) {
+    if (warming_ || (seen != caches_->sightings.end() && seen->second < frameNo_ && WithinBudget(w, h))) {
+      if (seen == caches_->sightings.end()) seen = caches_->sightings.emplace(baked, frameNo_).first;
       caches_->sightings.erase(seen);
+      buildPixels_ += static_cast<int64_t>(w) * h;
       if (SDL_Texture* out = Build(tex, src, grey, plain, &baked, t)) return {out, false};
     } else if (seen == caches_->sightings.end()) {
       if (caches_->sightings.size() > 8192) caches_->sightings.clear();
       caches_->sightings.emplace(baked, frameNo_);
     }
+    // A large sprite fading (a dialog's dimming): re-tinting one scratch copy costs less
+    // than a modulated blit of every pixel.
+    if (static_cast<int64_t>(w) * h >= kScratchPixels)
+      if (SDL_Texture* out = ScratchTinted(tex, src, grey, plain, t)) return {out, false};
   }
   if (SDL_Texture** hit = caches_->sprites.Find(plain)) return {*hit, !t.white()};
-  return {Build(tex, src, grey, plain, nullptr, t), !t.white()};
+  // A miss. The largest copy of the same source stands in, scaled, for a size that changes
+  // from frame to frame, and for any size once this frame has made its share of copies; a
+  // steady size gets its own exact copy. Only the first size of a source is made at once.
+  const bool steady = caches_->sizesSeen[plain].Ask(frameNo_) || warming_;
+  SpriteKey source = plain;
+  source.w = source.h = 0;
+  int bw = 0, bh = 0;
+  SDL_Texture* stand = nullptr;
+  SpriteKey standKey = plain;
+  if (auto it = caches_->largest.find(source); it != caches_->largest.end()) {
+    if (SDL_Texture** b = caches_->sprites.Find(it->second)) {
+      stand = *b;
+      standKey = it->second;
+      bw = it->second.w;
+      bh = it->second.h;
+    } else {
+      caches_->largest.erase(it);
+    }
+  }
+  const int64_t px = static_cast<int64_t>(w) * h;
+  if (stand && (!steady || (!warming_ && !WithinBudget(w, h)))) {
+    ++stats_.scaled;
+    if (software_)
+      if (SDL_Texture* out = StandIn(tex, src, grey, source, standKey, w, h, t)) return {out, false};
+    return {stand, !t.white(), true};
+  }
+  buildPixels_ += px;
+  SDL_Texture* out = Build(tex, src, grey, plain, nullptr, t);
+  if (out && (!stand || static_cast<int64_t>(bw) * bh < px)) caches_->largest[source] = plain;
+  return {out ? out : stand, !t.white()};
+}
+
+// The first copy made in a frame is always within it, so a large one is not put off for ever.
+bool SdlRendererBase::WithinBudget(int w, int h) const {
+  return buildPixels_ == 0 || buildPixels_ + static_cast<int64_t>(w) * h <= kBuildPixelsPerFrame;
+}
+
+std::shared_ptr<const Image> SdlRendererBase::PlainPixels(const Texture& tex, const Rect& src, bool grey,
+                                                          const SpriteKey& plain) {
+  if (auto* p = caches_->pixels.Find(plain)) return *p;
+  auto img = std::make_shared<Image>(ResampleArea(tex.image(), src.x, src.y, src.w, src.h, plain.w, plain.h));
+  if (grey) MakeGrey(*img);
+  caches_->pixels.Insert(plain, img, img->rgba.size() + 64);
+  return img;
+}
+
+SDL_Texture* SdlRendererBase::ScratchTinted(const Texture& tex, const Rect& src, bool grey, const SpriteKey& plain,
+                                            Rgba8 tint) {
+  Scratch& sc = caches_->scratch[plain];
+  sc.lastUsed = frameNo_;
+  if (sc.tex && sc.tint == tint.Packed()) return sc.tex;
+  std::shared_ptr<const Image> pixels = PlainPixels(tex, src, grey, plain);
+  Image tinted = *pixels;
+  TintInPlace(tinted, tint);
+  if (!sc.tex) sc.tex = Upload(tinted);
+  else SDL_UpdateTexture(sc.tex, nullptr, tinted.rgba.data(), tinted.width * 4);
+  sc.tint = tint.Packed();
+  return sc.tex;
 }
 
 // Makes the cached copy for `plain` (or, with `baked`, the tinted copy).
 SDL_Texture* SdlRendererBase::Build(const Texture& tex, const Rect& src, bool grey, const SpriteKey& plain,
                                     const SpriteKey* baked, Rgba8 tint) {
-  std::shared_ptr<const Image> pixels;
-  if (auto* p = caches_->pixels.Find(plain)) {
-    pixels = *p;
-  } else {
-    auto img = std::make_shared<Image>(ResampleArea(tex.image(), src.x, src.y, src.w, src.h, plain.w, plain.h));
-    if (grey) MakeGrey(*img);
-    pixels = img;
-    caches_->pixels.Insert(plain, pixels, img->rgba.size() + 64);
-  }
+  std::shared_ptr<const Image> pixels = PlainPixels(tex, src, grey, plain);
   ++stats_.spriteBuilds;
   SDL_Texture* out;
   if (baked) {
@@ -285,6 +437,49 @@ SDL_Texture* SdlRendererBase::Build(const Texture& tex, const Rect& src, bool gr
   }
   if (!out) return nullptr;
   return caches_->sprites.Insert(baked ? *baked : plain, out, pixels->rgba.size() + 64);
+}
+
+// The kept copy resized to w x h by nearest pixels (and tinted) on the CPU, so that the
+// software renderer copies it 1:1 on its fast path rather than scaling and modulating.
+SDL_Texture* SdlRendererBase::StandIn(const Texture& tex, const Rect& src, bool grey, const SpriteKey& source,
+                                      const SpriteKey& kept, int w, int h, Rgba8 tint) {
+  Scratch& sc = caches_->standIns[source];
+  sc.lastUsed = frameNo_;
+  if (sc.tex && sc.w == w && sc.h == h && sc.tint == tint.Packed() && sc.fromW == kept.w && sc.fromH == kept.h)
+    return sc.tex;
+  std::shared_ptr<const Image> from = PlainPixels(tex, src, grey, kept);
+  if (!from || from->empty()) return nullptr;
+  Image img;
+  img.width = w;
+  img.height = h;
+  img.rgba.resize(static_cast<size_t>(w) * h * 4);
+  std::vector<int> xs(static_cast<size_t>(w));
+  for (int x = 0; x < w; ++x)
+    xs[static_cast<size_t>(x)] = std::min(from->width - 1, static_cast<int>((2ll * x + 1) * from->width / (2ll * w)));
+  for (int y = 0; y < h; ++y) {
+    const int sy = std::min(from->height - 1, static_cast<int>((2ll * y + 1) * from->height / (2ll * h)));
+    const uint8_t* row = &from->rgba[static_cast<size_t>(sy) * from->width * 4];
+    uint8_t* out = &img.rgba[static_cast<size_t>(y) * w * 4];
+    for (int x = 0; x < w; ++x) std::memcpy(out + x * 4, row + xs[static_cast<size_t>(x)] * 4, 4);
+  }
+  TintInPlace(img, tint);
+  if (sc.tex && (sc.w != w || sc.h != h)) DestroyTex(sc.tex);
+  if (!sc.tex) sc.tex = Upload(img);
+  else SDL_UpdateTexture(sc.tex, nullptr, img.rgba.data(), w * 4);
+  sc.w = w;
+  sc.h = h;
+  sc.fromW = kept.w;
+  sc.fromH = kept.h;
+  sc.tint = tint.Packed();
+  return sc.tex;
+}
+
+// A copy of another size drawn for a frame or two: the cheap nearest scaling will do.
+void SdlRendererBase::StandInCopy(SDL_Texture* t, const SDL_Rect& dst, double angle, int flip) {
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  if (angle == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, t, nullptr, &dst);
+  else SDL_RenderCopyEx(renderer_, t, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
 }
 
 void SdlRendererBase::Modulate(SDL_Texture* t, Color tint) {
@@ -362,6 +557,7 @@ void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 q
     if (w <= 0 || h <= 0) return;
     SDL_Rect dst{x0, y0, w, h};
     if (!tex) {
+      if (warming_) return;
       SDL_Color c = ToSdl(tint);
       SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -378,13 +574,16 @@ void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 q
     SpriteDraw sd;
     if (!huge) sd = SpriteTexture(*tex, src, w, h, st.grey, tint);
     if (SDL_Texture* t = sd.texture) {
+      if (warming_) return;
       Modulate(t, sd.modulate ? tint : Color::White());
-      if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, t, nullptr, &dst);
+      if (sd.stand) StandInCopy(t, dst, 0, flip);
+      else if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, t, nullptr, &dst);
       else SDL_RenderCopyEx(renderer_, t, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
       ++stats_.copies;
       return;
     }
     if (SDL_Texture* f = Full(*tex, st.grey)) {
+      if (warming_) return;
       Modulate(f, tint);
       SDL_FRect s{src.x, src.y, src.w, src.h};
       SDL_FRect d{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w), static_cast<float>(h)};
@@ -402,13 +601,16 @@ void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 q
         static_cast<int64_t>(w) * h <= 4ll * map_.outputWidth * map_.outputHeight) {
       SpriteDraw sd = SpriteTexture(*tex, src, w, h, st.grey, tint);
       if (SDL_Texture* t = sd.texture) {
+        if (warming_) return;
         Modulate(t, sd.modulate ? tint : Color::White());
         // e1 runs along the sprite's bottom edge; a mirrored quad turns the other way.
         double angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979;
         bool mirrored = e1.x * e2.y - e1.y * e2.x > 0;
         Vec2 c = (p[0] + p[2]) * 0.5f;
         SDL_FRect d{c.x - l1 / 2, c.y - l2 / 2, l1, l2};
+        if (sd.stand) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
         SDL_RenderCopyExF(renderer_, t, nullptr, &d, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        if (sd.stand) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         ++stats_.rotated;
         return;
       }
@@ -428,7 +630,7 @@ void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 q
 void SdlRendererBase::Geometry(const Texture* tex, const Vertex* verts, int count, const int* indices, int indexCount,
                                const DrawState& st, Color multiply) {
   SDL_Texture* t = tex ? Full(*tex, st.grey) : nullptr;
-  if (tex && !t) return;
+  if ((tex && !t) || warming_) return;
   std::vector<SDL_Vertex> sv(count);
   for (int i = 0; i < count; ++i) {
     Vec2 o = map_.ToOutput(verts[i].pos);
@@ -546,6 +748,46 @@ void SdlRendererBase::DrawText(std::string_view utf8, Vec2 topLeft, const TextSt
   int size = k <= 1 ? measureSize
                     : std::clamp(static_cast<int>(std::lround(style.fontSize * k)), 1, SdlFontService::kMaxPixelSize);
   int outlinePx = outline ? std::max(1, static_cast<int>(std::lround(style.outlineWidth * size / style.fontSize))) : 0;
+  Rgba8 fill = Rgba8::From(style.color), line = outline ? Rgba8::From(style.outlineColor) : Rgba8{0, 0, 0, 0};
+  // As with sprites: a size that changes every frame (text in a scale tween) is drawn from
+  // the largest copy of the same line instead of being rasterised at every size.
+  TextKey asked{std::string(utf8), size, static_cast<int>(style.weight), outlinePx, 0, 0, fill.Packed(),
+                line.Packed(), st.grey};
+  const bool steady = caches_->textsSeen[asked].Ask(frameNo_) || warming_;
+  TextKey source = asked;
+  source.size = source.outline = 0;
+  const TextCopy* stand = nullptr;
+  SDL_Texture* standTex = nullptr;
+  if (auto it = caches_->largestText.find(source); it != caches_->largestText.end()) {
+    if (SDL_Texture** b = caches_->texts.Find(it->second.key)) {
+      stand = &it->second;
+      standTex = *b;
+    } else {
+      caches_->largestText.erase(it);
+    }
+  }
+  if (stand && stand->key.size != size) {
+    const float s = style.fontSize / stand->fontSize;
+    const int64_t px = static_cast<int64_t>(std::lround(stand->w * s * k)) * std::lround(stand->h * s * k);
+    if (!steady || (!warming_ && ((buildPixels_ > 0 && buildPixels_ + px > kBuildPixelsPerFrame) ||
+                                  textBuilds_ >= kTextBuildsPerFrame))) {
+      Vec2 c = map_.ToOutput({topLeft.x + stand->dx * s, topLeft.y + stand->dy * s});
+      int x0 = static_cast<int>(std::lround(c.x)), y0 = static_cast<int>(std::lround(c.y));
+      int w = static_cast<int>(std::lround(stand->w * s * k)), h = static_cast<int>(std::lround(stand->h * s * k));
+      if (w <= 0 || h <= 0) return;
+      PixelRect clip;
+      if (!ApplyClip(st, clip) || x0 + w <= clip.x || y0 + h <= clip.y || x0 >= clip.x + clip.w ||
+          y0 >= clip.y + clip.h) {
+        ++stats_.culled;
+        return;
+      }
+      SDL_Rect dst{x0, y0, w, h};
+      if (!warming_) StandInCopy(standTex, dst, 0, SDL_FLIP_NONE);
+      ++stats_.texts;
+      ++stats_.scaled;
+      return;
+    }
+  }
   auto raster = fonts.Rasterize(utf8, size, style.weight, outlinePx);
   if (!raster || raster->fill.empty()) return;
   float fy = style.fontSize / size;
@@ -563,9 +805,9 @@ void SdlRendererBase::DrawText(std::string_view utf8, Vec2 topLeft, const TextSt
     ++stats_.culled;
     return;
   }
-  Rgba8 fill = Rgba8::From(style.color), line = outline ? Rgba8::From(style.outlineColor) : Rgba8{0, 0, 0, 0};
-  TextKey key{std::string(utf8), size, static_cast<int>(style.weight), outlinePx, w, h, fill.Packed(), line.Packed(),
-              st.grey};
+  TextKey key = asked;
+  key.w = w;
+  key.h = h;
   SDL_Texture* t = nullptr;
   if (SDL_Texture** hit = caches_->texts.Find(key)) {
     t = *hit;
@@ -584,9 +826,14 @@ void SdlRendererBase::DrawText(std::string_view utf8, Vec2 topLeft, const TextSt
     if (!t) return;
     caches_->texts.Insert(key, t, img.rgba.size() + key.text.size() + 64);
     ++stats_.textBuilds;
+    ++textBuilds_;
+    buildPixels_ += static_cast<int64_t>(w) * h;
+    if (!stand || stand->key.size < size) {
+      caches_->largestText[source] = {key, style.fontSize, -raster->originX * fx, raster->originY * fy, w / k, h / k};
+    }
   }
   SDL_Rect dst{x0, y0, w, h};
-  SDL_RenderCopy(renderer_, t, nullptr, &dst);
+  if (!warming_) SDL_RenderCopy(renderer_, t, nullptr, &dst);
   ++stats_.texts;
 }
 

@@ -8,6 +8,13 @@
 // SDL's software blitter is several times slower with colour or alpha modulation.
 // Rotated rectangles use a rotating copy, and only skewed quads and free triangles go
 // through SDL_RenderGeometry.
+//
+// A size that changes every frame (a dialog popping open, text in a scale tween) gets no
+// copy of its own: the largest copy kept of the same source stands in, resized by nearest
+// pixels, and a size asked for again in a later frame gets its exact copy. New copies are
+// spread over frames by a pixel budget, so a screen settles on exactly the pixels it
+// would have had without the tween a few frames after it stops. Warm() makes copies
+// ahead of time (a dialog about to open) without drawing.
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +28,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace tt {
 
@@ -34,6 +42,7 @@ class SdlRendererBase : public IRenderer {
                      const DrawState& st) override;
   void DrawText(std::string_view utf8, Vec2 topLeft, const TextStyle& style, const DrawState& st) override;
   void EndFrame() override;
+  void Warm(const std::function<void(IRenderer&)>& draws) override;
   bool SaveScreenshot(const std::string& path) override;
   std::optional<Image> ReadPixels(const Rect& canvasRect) override;
   float pixelScale() const override { return map_.scale; }
@@ -59,6 +68,7 @@ class SdlRendererBase : public IRenderer {
     int texts = 0;       // text lines drawn
     int culled = 0;      // draws outside the clip or the output
     int spriteBuilds = 0, textBuilds = 0;  // cache misses
+    int scaled = 0;  // sprites and texts drawn scaled from a copy of another size
   };
   const FrameStats& lastFrameStats() const { return lastStats_; }
   void SetCacheBudget(size_t spriteBytes, size_t textBytes);
@@ -82,6 +92,7 @@ class SdlRendererBase : public IRenderer {
 
  private:
   struct Caches;
+  struct Scratch;
   struct FullTexture;
   bool PrepareTargets(int w, int h);
   bool ApplyClip(const DrawState& st, PixelRect& clip);
@@ -89,12 +100,19 @@ class SdlRendererBase : public IRenderer {
   struct SpriteDraw {
     SDL_Texture* texture = nullptr;
     bool modulate = false;  // the tint still has to be applied when copying
+    bool stand = false;     // a copy of another size standing in (a size in a tween)
   };
   SpriteDraw SpriteTexture(const Texture& tex, const Rect& src, int w, int h, bool grey, Color tint);
   struct SpriteKey;
   SDL_Texture* Build(const Texture& tex, const Rect& src, bool grey, const SpriteKey& plain, const SpriteKey* baked,
                      Rgba8 tint);
   void Modulate(SDL_Texture* t, Color tint);
+  bool WithinBudget(int w, int h) const;
+  std::shared_ptr<const Image> PlainPixels(const Texture& tex, const Rect& src, bool grey, const SpriteKey& plain);
+  SDL_Texture* StandIn(const Texture& tex, const Rect& src, bool grey, const SpriteKey& source, const SpriteKey& kept,
+                       int w, int h, Rgba8 tint);
+  SDL_Texture* ScratchTinted(const Texture& tex, const Rect& src, bool grey, const SpriteKey& plain, Rgba8 tint);
+  void StandInCopy(SDL_Texture* t, const SDL_Rect& dst, double angle, int flip);
   SDL_Texture* Full(const Texture& tex, bool grey);
   void Geometry(const Texture* tex, const Vertex* verts, int count, const int* indices, int indexCount,
                 const DrawState& st, Color multiply);
@@ -107,12 +125,15 @@ class SdlRendererBase : public IRenderer {
   int front_ = 0;
   bool hasFinished_ = false;
   bool inFrame_ = false;
+  bool warming_ = false;  // inside Warm: cache, draw nothing
   bool software_ = false;
   int maxTextureSize_ = 0;
   CanvasMapping map_;
   PixelRect clip_;
   bool clipSet_ = false;
   int64_t frameNo_ = 0;
+  int64_t buildPixels_ = 0;  // of the copies made this frame
+  int textBuilds_ = 0;       // lines rasterised this frame
   FrameStats stats_, lastStats_;
   std::unordered_map<std::string, bool> warned_;
 };

@@ -182,12 +182,76 @@ TEST_F(OffscreenTest, SpritesAreCachedPerSizeAndRebuiltWhenTheTextureChanges) {
   frame(100);
   EXPECT_EQ(r.lastFrameStats().spriteBuilds, 0);
   EXPECT_EQ(r.lastFrameStats().copies, 1);
+  // A new size stands in from the kept copy for its first frame, then gets its own.
+  frame(120);
+  EXPECT_EQ(r.lastFrameStats().spriteBuilds, 0);
+  EXPECT_EQ(r.lastFrameStats().scaled, 1);
   frame(120);
   EXPECT_EQ(r.lastFrameStats().spriteBuilds, 1);
   tex->Replace(Image::Blank(16, 16, Color(0, 0, 1)));
   frame(100);
   EXPECT_EQ(r.lastFrameStats().spriteBuilds, 1);
   EXPECT_TRUE(PixelIs(Frame(), OX(150), OY(150), Color(0, 0, 1)));
+}
+
+// What a scale tween ends on is drawn exactly as a renderer that never saw the tween draws
+// it; the sizes in between make no copies of their own, and new copies are spread over
+// frames.
+TEST_F(OffscreenTest, ATweenSettlesOnTheSamePixelsAsAStillDrawing) {
+  auto tex = test::MakeTexture(64, 64, [](int x, int y) { return Color(x / 63.f, y / 63.f, 0.5f, 1); });
+  auto frame = [&](OffscreenRenderer& out, float size, int count, Color tint) {
+    out.BeginFrame(kBg);
+    for (int i = 0; i < count; ++i)
+      out.DrawQuad(tex.get(), {0, 0, 64.f - i, 64}, Quad({40.f + (i % 4) * 260, 40.f + (i / 4) * 260, size, size}).p,
+                   tint, none);
+    out.EndFrame();
+  };
+  const Color fadeTo(1, 1, 1, 0.6f);
+  frame(r, 100, 12, Color::White());
+  int built = 0;
+  for (int f = 1; f <= 20; ++f) {  // growing and fading in
+    frame(r, 100 + f * 7.f, 12, Color(1, 1, 1, 0.6f + f * 0.02f));
+    built += r.lastFrameStats().spriteBuilds;
+  }
+  EXPECT_EQ(built, 0) << "sizes in a tween are scaled from the kept copy";
+  int frames = 0;
+  for (; frames < 30; ++frames) {
+    frame(r, 250, 12, fadeTo);
+    if (r.lastFrameStats().scaled == 0 && r.lastFrameStats().spriteBuilds == 0) break;
+    EXPECT_LE(r.lastFrameStats().spriteBuilds, 3) << "a frame makes few new copies";
+  }
+  EXPECT_GT(frames, 2) << "12 copies of 125 x 125 pixels are spread over frames";
+  EXPECT_LT(frames, 30);
+  OffscreenRenderer still{540, 960};
+  for (int f = 0; f < 30; ++f) {
+    frame(still, 250, 12, fadeTo);
+    if (f > 0 && still.lastFrameStats().spriteBuilds == 0) break;
+  }
+  auto a = r.ReadOutput(), b = still.ReadOutput();
+  ASSERT_TRUE(a && b);
+  EXPECT_TRUE(a->rgba == b->rgba);
+}
+
+TEST_F(OffscreenTest, WarmingMakesCopiesAndDrawsNothing) {
+  auto tex = test::MakeTexture(32, 32, [](int, int) { return Color(0, 1, 0); });
+  TextStyle style;
+  style.outlineWidth = 3;
+  auto draws = [&](IRenderer& out) {
+    out.DrawQuad(tex.get(), {0, 0, 32, 32}, Quad({200, 200, 300, 300}).p, Color(1, 1, 1, 0.5f), none);
+    out.DrawText("Warm", {100, 900}, style, none);
+  };
+  r.BeginFrame(kBg);
+  r.EndFrame();
+  r.Warm(draws);
+  Image before = Frame();
+  EXPECT_TRUE(PixelIs(before, OX(350), OY(350), kBg));
+  r.BeginFrame(kBg);
+  draws(r);
+  r.EndFrame();
+  EXPECT_EQ(r.lastFrameStats().spriteBuilds, 0);
+  EXPECT_EQ(r.lastFrameStats().textBuilds, 0);
+  EXPECT_EQ(r.lastFrameStats().texts, 1);
+  EXPECT_FALSE(PixelIs(Frame(), OX(350), OY(350), kBg)) << "the warmed sprite is drawn";
 }
 
 TEST_F(OffscreenTest, MirroredRotatedAndSkewedQuads) {

@@ -58,7 +58,8 @@ TEST_F(GuideTest, FirstLevelTeachesTheTripleTileByTileAndOnlyOnce) {
   EXPECT_TRUE(Tap("GameView/Panel/Top/btn_pause"));
   Frames(2);
   EXPECT_TRUE(GameControl::Instance().boxTiles().empty());
-  EXPECT_EQ(UIMgr::Current()->GetState(std::string_view("PauseDialog")), EViewState::None);
+  // Built ahead and hidden since the game screen opened, but not opened.
+  EXPECT_EQ(UIMgr::Current()->GetState(std::string_view("PauseDialog")), EViewState::Close);
 
   // The pointer rests above the lifted tile and moves on after each tap.
   GameObject* finger = g->finger1();

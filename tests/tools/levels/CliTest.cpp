@@ -243,6 +243,24 @@ TEST_F(Cli, ReportWritesTheTable) {
   EXPECT_NE(ss.str().find("| 1-2 | 9 |"), std::string::npos);
   EXPECT_NE(ss.str().find("Adding"), std::string::npos);
   EXPECT_NE(ss.str().find("no tools on 1-1, 1 Undo on 1-2"), std::string::npos) << "the table beside the levels";
+  // The curves beside the table, linked from it, the same bytes for the same levels.
+  EXPECT_NE(ss.str().find("](difficulty.png)"), std::string::npos) << ss.str();
+  auto bytes = [](const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream b;
+    b << f.rdbuf();
+    return b.str();
+  };
+  std::string png = bytes(dir_ / "difficulty.png");
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  ASSERT_EQ(Run({"report", "--levels", (dir_ / "Levels").string(), "--out", readme, "--deals", "6"}), 0) << err_.str();
+  EXPECT_EQ(bytes(dir_ / "difficulty.png"), png);
+  // A picture that cannot be written fails the command with one line.
+  EXPECT_EQ(Run({"report", "--levels", (dir_ / "Levels").string(), "--out", readme, "--deals", "2", "--chart",
+                 (dir_ / "no/such/dir/d.png").string()}),
+            1);
+  EXPECT_NE(err_.str().find("cannot write"), std::string::npos) << err_.str();
 }
 
 TEST_F(Cli, GenerateWritesValidLevels) {
