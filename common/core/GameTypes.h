@@ -3,7 +3,7 @@
 // use the member names, so the names here are part of the stored format.
 #include <array>
 
-#include "game/rules/ToolType.h"  // ToolType lives with the board rules, which the level tools share
+#include "common/core/ToolType.h"
 
 namespace tt {
 

@@ -12,7 +12,7 @@
 
 #include "game/rules/RandomSource.h"
 #include "game/rules/Tray.h"
-#include "game/rules/ToolType.h"
+#include "common/core/ToolType.h"
 
 namespace tt::rules {
 

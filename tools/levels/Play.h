@@ -8,7 +8,7 @@
 // Reset, else Undo (the returned tile is not tapped again at once). With six in the tray and
 // no pair, Match would be refused.
 #include "game/rules/RandomSource.h"
-#include "game/rules/ToolType.h"
+#include "common/core/ToolType.h"
 #include "game/rules/Tray.h"
 #include "tools/levels/Board.h"
 
