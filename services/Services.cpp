@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "common/Settings.h"
@@ -184,6 +186,21 @@ int StartEmbedded(int port, const std::string& dbPath, const std::string& assets
   o.host = Settings::GetString("services.host", "127.0.0.1");
   o.port = port;
   o.dbPath = dbPath;
+  // Inside the game the servers' own lines (a refused request, say) are theirs, not the
+  // player's: they go to a log beside their database, never onto the game's terminal.
+  if (!dbPath.empty()) {
+    const std::string logPath = std::filesystem::path(dbPath).replace_filename("services.log").string();
+    auto file = std::shared_ptr<std::FILE>(std::fopen(logPath.c_str(), "a"), [](std::FILE* f) {
+      if (f) std::fclose(f);
+    });
+    if (file) {
+      // Called under the logger's lock, from the servers' threads.
+      o.log = [file](const std::string& line) {
+        std::fprintf(file.get(), "%s\n", line.c_str());
+        std::fflush(file.get());
+      };
+    }
+  }
   ServicesOptions fallback = o;
   s = std::make_unique<Services>(std::move(o));
   if (!s->Start() && port != 0) {

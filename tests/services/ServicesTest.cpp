@@ -136,6 +136,23 @@ TEST_F(ServicesTest, TheEmbeddedInstanceStartsOnceAndStops) {
   services::StopEmbedded();
 }
 
+// Inside the game a refused request is the servers' business: its line goes to the log
+// beside their database, not onto the player's terminal.
+TEST_F(ServicesTest, TheEmbeddedServersLogBesideTheirDatabase) {
+  const std::string db = (dir_ / "services.db").string();
+  ::testing::internal::CaptureStderr();
+  ASSERT_GT(services::StartEmbedded(0, db, TT_ASSETS_DIR), 0);
+  auto r = WebRequest::Create("/api/v4/configurations", "GET");
+  r->SendTo(services::Embedded()->BaseUrl() + "/config");
+  EXPECT_GE(Send(r).responseCode(), 400) << "an unsigned request is refused";
+  services::StopEmbedded();
+  const std::string terminal = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(terminal.find("refused"), std::string::npos) << terminal;
+  std::ifstream in(dir_ / "services.log");
+  std::string logged((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(logged.find("config: refused"), std::string::npos) << logged;
+}
+
 TEST(ServicesCommandLineTest, ArgumentsAndTheirFaults) {
   struct Case {
     std::vector<const char*> args;
