@@ -56,6 +56,14 @@ class Tray {
   bool CanTake() const { return !lost_ && (size_ < kSlots || (size_ < kCapacity && SizeAfterTriples() + 1 <= kSlots)); }
   // The tile's slot, or -1 when the tap is refused.
   int Take(int id, int kind);
+  // For callers that land every tile at once and let a vanished triple leave at once (the
+  // level tools' bots): Take, LandAt, Remove of a triple that vanishes and CloseUp in one
+  // step, without building an Outcome. Returns the tiles that left the tray (0 or 3), -1 when
+  // the tap is refused, or kNotSettled, changing nothing, unless every tile in the tray has
+  // landed, none is vanishing and no three neighbours of a kind lie among them (the caller
+  // then takes the long way).
+  static constexpr int kNotSettled = -2;
+  inline int TakeSettled(int id, int kind);
   Outcome Land(int id) { return LandAt(SlotOf(id)); }
   // The same, for the tile in that slot.
   Outcome LandAt(int slot);
@@ -83,6 +91,46 @@ class Tray {
   int size_ = 0, queueLen_ = 0;
   bool lost_ = false;
 };
+
+inline int Tray::TakeSettled(int id, int kind) {
+  if (lost_) return -1;
+  if (size_ >= kSlots || kind < INT16_MIN || kind > INT16_MAX) return kNotSettled;
+  int same = 0, last = -1, run = 0;
+  for (int i = 0; i < size_; ++i) {
+    const Entry& e = slots_[i];
+    if (!e.landed || e.vanishing) return kNotSettled;
+    run = (i > 0 && slots_[i - 1].kind == e.kind) ? run + 1 : 1;
+    if (run == 3) return kNotSettled;
+    if (e.kind == kind) {
+      ++same;
+      last = i;
+    }
+  }
+  int slot = (same > 0 && same != 3) ? last + 1 : size_;
+  if (slot >= 2 && slots_[slot - 1].kind == kind && slots_[slot - 2].kind == kind) {
+    // It lands beside its pair: the three leave, and the neighbours either side meet. A
+    // triple where they meet is the long way's to find.
+    int l = slot - 2, r = size_ - slot;  // tiles kept left and right
+    auto kindAt = [&](int j) { return j < l ? slots_[j].kind : slots_[j + 2].kind; };
+    for (int j = l - 2 > 0 ? l - 2 : 0; j + 2 < l + r && j <= l; ++j)
+      if (kindAt(j) == kindAt(j + 1) && kindAt(j) == kindAt(j + 2)) return kNotSettled;
+    int a = slots_[l].id, b = slots_[l + 1].id;
+    for (int j = l; j < l + r; ++j) slots_[j] = slots_[j + 2];
+    size_ -= 2;
+    int q = 0;
+    for (int i = 0; i < queueLen_; ++i)
+      if (queue_[i] != a && queue_[i] != b) queue_[q++] = queue_[i];
+    queueLen_ = q;
+    return 3;
+  }
+  // No triple can hold it: its kind has none beside it, and the tiles either side were none.
+  for (int i = size_; i > slot; --i) slots_[i] = slots_[i - 1];
+  slots_[slot] = Entry{id, static_cast<int16_t>(kind), true, false};
+  ++size_;
+  queue_[queueLen_++] = id;
+  if (size_ >= kSlots) lost_ = true;
+  return 0;
+}
 
 // Revive takes back this many tiles, one every 0.3 s in the game.
 inline constexpr int kReviveUndos = 3;

@@ -82,8 +82,10 @@ void PlaySim::Resolve(rules::Tray::Outcome o) {
 bool PlaySim::Tap(int t) {
   if (lost_ || t < 0 || t >= n_ || !onBoard_[t]) return false;
   int k = kind_[t];
-  int slot = tray_.Take(t, k);
-  if (slot < 0) return false;  // cannot happen: a seventh tile either matches or loses
+  int left = tray_.TakeSettled(t, k);  // each tap lands before the next: the short way
+  int slot = left == rules::Tray::kNotSettled ? tray_.Take(t, k) : -1;
+  if (left == -1 || (left == rules::Tray::kNotSettled && slot < 0))
+    return false;  // cannot happen: a seventh tile either matches or loses
   const BoardTile& bt = board_->tiles[static_cast<size_t>(t)];
   onBoard_[t] = 0;
   SetAvail(t, false);
@@ -91,8 +93,16 @@ bool PlaySim::Tap(int t) {
     int b = bt.below[j];
     if (--cover_[b] == 0 && onBoard_[b]) SetAvail(b, true);
   }
-  ++trayOfKind_[k];
-  Resolve(tray_.LandAt(slot));
+  if (left == rules::Tray::kNotSettled) {
+    ++trayOfKind_[k];
+    Resolve(tray_.LandAt(slot));
+  } else if (left == 3) {
+    trayOfKind_[k] -= 2;  // it and its pair left
+    left_ -= 3;
+  } else {
+    ++trayOfKind_[k];
+    lost_ = tray_.lost();
+  }
   return true;
 }
 

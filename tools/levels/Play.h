@@ -86,7 +86,7 @@ class PlaySim {
   uint8_t onBoard_[kMaxTiles] = {};
   uint64_t avail_[kMaxTiles / 64] = {};
   rules::Tray tray_;
-  int trayOfKind_[256] = {};
+  uint8_t trayOfKind_[256] = {};  // small: the lookahead copies the sim
   int left_ = 0;
   bool lost_ = false;
 };

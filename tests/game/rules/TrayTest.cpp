@@ -124,6 +124,95 @@ TEST(Tray, ToolsAreRefusedOnceLostUntilRevive) {
   EXPECT_GE(r.tray.Take(7, 9), 0);
 }
 
+// The long way a tap goes when each tile lands at once and a vanished triple leaves at once:
+// the tiles that left, or -1 when refused.
+int TakeTheLongWay(Tray& t, int id, int kind) {
+  int slot = t.Take(id, kind);
+  if (slot < 0) return -1;
+  int left = 0;
+  Tray::Outcome o = t.LandAt(slot);
+  while (o.triples > 0) {
+    for (int i = 0; i < o.triples * 3; ++i) t.Remove(o.ids[i]);
+    left += o.triples * 3;
+    if (o.lost) break;
+    o = t.CloseUp();
+  }
+  return left;
+}
+
+void ExpectSameTray(const Tray& a, const Tray& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (int i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].id, b[i].id) << "slot " << i;
+    EXPECT_EQ(a[i].kind, b[i].kind) << "slot " << i;
+    EXPECT_EQ(a[i].landed, b[i].landed) << "slot " << i;
+    EXPECT_EQ(a[i].vanishing, b[i].vanishing) << "slot " << i;
+  }
+  ASSERT_EQ(a.queueSize(), b.queueSize());
+  for (int i = 0; i < a.queueSize(); ++i) EXPECT_EQ(a.queueAt(i), b.queueAt(i)) << "queue " << i;
+  EXPECT_EQ(a.lost(), b.lost());
+}
+
+TEST(Tray, TakeSettledIsTheLongWayInOneStep) {
+  // Random taps of few kinds, most landing at once, some left in the air (so that the short
+  // way must step aside), with undos and revives; both trays must agree after every step.
+  uint64_t s = 12345;
+  auto next = [&](int n) {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int>((s >> 33) % static_cast<uint64_t>(n));
+  };
+  int shortWays = 0, declined = 0, vanished = 0, losses = 0;
+  for (int game = 0; game < 300; ++game) {
+    Tray fast, slow;
+    std::vector<int> inAir;
+    int id = 0;
+    for (int step = 0; step < 80; ++step) {
+      SCOPED_TRACE(testing::Message() << "game " << game << " step " << step);
+      int op = next(20), kind = 1 + next(game % 2 ? 4 : 7);
+      if (op < 14) {
+        int got = fast.TakeSettled(id, kind);
+        if (got == Tray::kNotSettled) {
+          ++declined;
+          got = TakeTheLongWay(fast, id, kind);
+        } else {
+          ++shortWays;
+        }
+        EXPECT_EQ(got, TakeTheLongWay(slow, id, kind));
+        vanished += got == 3;
+        ++id;
+      } else if (op < 16) {
+        int a = fast.Take(id, kind), b = slow.Take(id, kind);
+        EXPECT_EQ(a, b);
+        if (a >= 0) inAir.push_back(id);
+        ++id;
+      } else if (op < 18 && !inAir.empty()) {
+        int j = next(static_cast<int>(inAir.size()));
+        int t = inAir[static_cast<size_t>(j)];
+        inAir.erase(inAir.begin() + j);
+        for (Tray* tr : {&fast, &slow}) {
+          Tray::Outcome o = tr->Land(t);
+          while (o.triples > 0 && !o.lost) {
+            for (int i = 0; i < o.triples * 3; ++i) tr->Remove(o.ids[i]);
+            o = tr->CloseUp();
+          }
+        }
+      } else if (op == 18) {
+        EXPECT_EQ(fast.Undo(), slow.Undo());
+      } else if (fast.lost()) {
+        ++losses;
+        fast.Revive();
+        slow.Revive();
+      }
+      ExpectSameTray(fast, slow);
+      if (testing::Test::HasFailure()) return;
+    }
+  }
+  EXPECT_GT(shortWays, 1000);
+  EXPECT_GT(declined, 100);
+  EXPECT_GT(vanished, 100);
+  EXPECT_GT(losses, 10);
+}
+
 TEST(Tray, MatchPlans) {
   struct M {
     const char* script;
