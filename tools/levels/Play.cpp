@@ -17,6 +17,17 @@ const char* BotName(BotKind b) {
   return "?";
 }
 
+rules::Tray BotTray::ToRules() const {
+  // Replayed in tap order, each landing at once: the rules put every tile where it lies here.
+  rules::Tray t;
+  for (int i = 0; i < queueLen_; ++i) {
+    int id = queue_[i], slot = 0;
+    while (id_[slot] != id) ++slot;
+    t.LandAt(t.Take(id, kind_[slot]));
+  }
+  return t;
+}
+
 PlaySim::PlaySim(const Board& board) : board_(&board), n_(board.size()) {}
 
 void PlaySim::SetAvail(int t, bool on) {
@@ -27,7 +38,6 @@ void PlaySim::SetAvail(int t, bool on) {
 
 void PlaySim::Start(const std::vector<int>& kinds) {
   std::memset(avail_, 0, sizeof avail_);
-  std::memset(trayOfKind_, 0, sizeof trayOfKind_);
   tray_.Clear();
   left_ = n_;
   lost_ = false;
@@ -65,27 +75,10 @@ int PlaySim::WouldFree(int t) const {
   return f;
 }
 
-void PlaySim::Resolve(rules::Tray::Outcome o) {
-  // Every landing is at once, so vanished triples leave before the next tap.
-  while (o.triples > 0) {
-    for (int i = 0; i < o.triples * 3; ++i) {
-      tray_.Remove(o.ids[i]);
-      --trayOfKind_[kind_[o.ids[i]]];
-    }
-    left_ -= 3 * o.triples;
-    if (o.lost) break;
-    o = tray_.CloseUp();
-  }
-  if (o.lost) lost_ = true;
-}
-
 bool PlaySim::Tap(int t) {
   if (lost_ || t < 0 || t >= n_ || !onBoard_[t]) return false;
-  int k = kind_[t];
-  int left = tray_.TakeSettled(t, k);  // each tap lands before the next: the short way
-  int slot = left == rules::Tray::kNotSettled ? tray_.Take(t, k) : -1;
-  if (left == -1 || (left == rules::Tray::kNotSettled && slot < 0))
-    return false;  // cannot happen: a seventh tile either matches or loses
+  int left = tray_.Take(t, kind_[t]);
+  if (left < 0) return false;
   const BoardTile& bt = board_->tiles[static_cast<size_t>(t)];
   onBoard_[t] = 0;
   SetAvail(t, false);
@@ -93,16 +86,8 @@ bool PlaySim::Tap(int t) {
     int b = bt.below[j];
     if (--cover_[b] == 0 && onBoard_[b]) SetAvail(b, true);
   }
-  if (left == rules::Tray::kNotSettled) {
-    ++trayOfKind_[k];
-    Resolve(tray_.LandAt(slot));
-  } else if (left == 3) {
-    trayOfKind_[k] -= 2;  // it and its pair left
-    left_ -= 3;
-  } else {
-    ++trayOfKind_[k];
-    lost_ = tray_.lost();
-  }
+  left_ -= left;
+  lost_ = tray_.lost();
   return true;
 }
 
@@ -110,7 +95,6 @@ bool PlaySim::Undo(int* returned) {
   if (tray_.queueSize() == 0 || lost_) return false;
   int t = tray_.Undo();
   if (returned) *returned = t;
-  --trayOfKind_[kind_[t]];
   const BoardTile& bt = board_->tiles[static_cast<size_t>(t)];
   for (int j = 0; j < bt.nBelow; ++j) {
     int b = bt.below[j];
@@ -138,7 +122,7 @@ void PlaySim::Reset(BotRng& rng) {
 
 bool PlaySim::Match(BotRng& rng) {
   if (lost_) return false;
-  rules::MatchPlan plan = rules::PlanMatch(tray_);
+  rules::MatchPlan plan = rules::PlanMatch(tray_.ToRules());
   int k = plan.kind, need = plan.needed;
   if (plan.what == rules::MatchPlan::Kind::Refused) return false;
   if (plan.what == rules::MatchPlan::Kind::DrawFromBoard) {

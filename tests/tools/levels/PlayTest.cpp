@@ -5,6 +5,8 @@
 #include "tools/levels/TrayRules.h"
 
 #include "engine/core/Random.h"
+#include "game/rules/Tools.h"
+#include "game/rules/Tray.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,115 @@ struct Loose {
   GameLevel level;
   Board board;
 };
+
+// rules::Tray played as the bots play it: each tile lands at once and a vanished triple
+// leaves at once. The tiles that left, or -1 when refused.
+int TakeTheLongWay(rules::Tray& t, int id, int kind) {
+  int slot = t.Take(id, kind);
+  if (slot < 0) return -1;
+  int left = 0;
+  rules::Tray::Outcome o = t.LandAt(slot);
+  while (o.triples > 0) {
+    for (int i = 0; i < o.triples * 3; ++i) t.Remove(o.ids[i]);
+    left += o.triples * 3;
+    if (o.lost) break;
+    o = t.CloseUp();
+  }
+  return left;
+}
+
+void ExpectSameTray(const rules::Tray& a, const rules::Tray& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (int i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].id, b[i].id) << "slot " << i;
+    EXPECT_EQ(a[i].kind, b[i].kind) << "slot " << i;
+    EXPECT_EQ(a[i].landed, b[i].landed) << "slot " << i;
+    EXPECT_EQ(a[i].vanishing, b[i].vanishing) << "slot " << i;
+  }
+  ASSERT_EQ(a.queueSize(), b.queueSize());
+  for (int i = 0; i < a.queueSize(); ++i) EXPECT_EQ(a.queueAt(i), b.queueAt(i)) << "queue " << i;
+  EXPECT_EQ(a.lost(), b.lost());
+}
+
+void ExpectSameTray(const BotTray& lean, const rules::Tray& ref) {
+  ASSERT_EQ(lean.size(), ref.size());
+  int counts[16] = {};
+  for (int i = 0; i < ref.size(); ++i) {
+    EXPECT_EQ(lean.IdAt(i), ref[i].id) << "slot " << i;
+    EXPECT_EQ(lean.KindAt(i), ref[i].kind) << "slot " << i;
+    ++counts[ref[i].kind];
+  }
+  for (int k = 1; k < 16; ++k) EXPECT_EQ(lean.CountOf(k), counts[k]) << "kind " << k;
+  ASSERT_EQ(lean.queueSize(), ref.queueSize());
+  for (int i = 0; i < ref.queueSize(); ++i) EXPECT_EQ(lean.queueAt(i), ref.queueAt(i)) << "queue " << i;
+  EXPECT_EQ(lean.lost(), ref.lost());
+  if (!ref.lost()) ExpectSameTray(lean.ToRules(), ref);  // the rules' own checks see the same tray
+}
+
+TEST(BotTray, IsTheRulesTrayPlayedOneLandingAtATime) {
+  // Random taps of few kinds with undos, Match's taps (planned on either tray) and fresh
+  // trays; after every step both must hold the same tiles in the same order, agree on the
+  // tiles that left and on the loss.
+  uint64_t s = 987654321;
+  auto next = [&](int n) {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int>((s >> 33) % static_cast<uint64_t>(n));
+  };
+  int vanished = 0, losses = 0, matches = 0, undos = 0, refused = 0;
+  BotTray lean;
+  rules::Tray ref;
+  int id = 0;
+  for (int step = 0; step < 40000; ++step) {
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    int op = next(20), kinds = 3 + (step / 1000) % 8;
+    auto tap = [&](int kind) {
+      int want = TakeTheLongWay(ref, id, kind);
+      EXPECT_EQ(lean.Take(id, kind), want);
+      vanished += want == 3;
+      refused += want == -1;
+      id = (id + 1) % 256;  // far more ids than a tray holds
+    };
+    if (op < 14) {
+      tap(1 + next(kinds));
+    } else if (op < 16) {
+      int a = ref.Undo();
+      EXPECT_EQ(lean.Undo(), a);
+      undos += a >= 0;
+    } else if (op < 18) {
+      if (ref.lost()) continue;
+      rules::MatchPlan p = rules::PlanMatch(ref), q = rules::PlanMatch(lean.ToRules());
+      ASSERT_EQ(static_cast<int>(p.what), static_cast<int>(q.what));
+      EXPECT_EQ(p.kind, q.kind);
+      EXPECT_EQ(p.needed, q.needed);
+      if (p.what == rules::MatchPlan::Kind::DrawFromBoard) p.kind = 1 + next(kinds);
+      for (int i = 0; i < p.needed; ++i) tap(p.kind);
+      matches += p.what != rules::MatchPlan::Kind::Refused;
+    } else if (ref.lost() || op == 18) {
+      losses += ref.lost();
+      ref.Clear();
+      lean.Clear();
+    }
+    ExpectSameTray(lean, ref);
+    if (testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(vanished, 1000);
+  EXPECT_GT(losses, 100);
+  EXPECT_GT(matches, 1000);
+  EXPECT_GT(undos, 1000);
+  EXPECT_GT(refused, 10);
+}
+
+TEST(BotTray, RefusesWhatItCannotHold) {
+  BotTray t;
+  EXPECT_EQ(t.Take(0, 0), -1);
+  EXPECT_EQ(t.Take(0, 256), -1);
+  EXPECT_EQ(t.Take(256, 1), -1);
+  EXPECT_EQ(t.Take(-1, 1), -1);
+  EXPECT_EQ(t.size(), 0);
+  EXPECT_EQ(t.Undo(), -1);
+  EXPECT_EQ(t.Take(255, 255), 0);
+  EXPECT_EQ(t.CountOf(255), 1);
+}
 
 TEST(PlaySim, TileJoinsItsKindAndTriplesVanish) {
   // Kinds: A B C B A A ...
