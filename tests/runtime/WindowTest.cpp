@@ -124,6 +124,8 @@ class RealWindow : public ::testing::Test {
       std::FILE* out = std::freopen(log.c_str(), "w", stdout);
       if (!out || ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0) ::_exit(126);
       const std::string fd = std::to_string(fds[1]);
+      // The X server is the system's, not ours: no preloaded sanitizer or drivers of a test run.
+      ::unsetenv("LD_PRELOAD");
       ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
               "-noreset", static_cast<char*>(nullptr));
       ::_exit(127);
