@@ -102,11 +102,11 @@ Surface TitleBackground(Kit& kit, int w, int h, std::string& why) {
         bool gold;
     };
     const Float floats[] = {
-        {0x1F34E, 130, 520, -0.25, 1.15, false}, {0x1F34C, 950, 470, 0.2, 1.05, false},
+        // Clear of the title screen's bars and buttons too, which lie over this picture.
+        {0x1F34E, 95, 790, -0.25, 1.0, false},   {0x1F34C, 985, 840, 0.2, 1.0, false},
         {0x1F347, 110, 1180, 0.18, 1.0, false},  {0x1F369, 975, 1120, -0.16, 1.1, false},
-        {0x1F34A, 210, 1560, -0.1, 0.95, true},  {0x1F353, 880, 1600, 0.22, 1.0, false},
-        {0x1F384, 540, 1720, 0.05, 0.9, false},  {0x1F95D, 330, 120, 0.15, 0.8, false},
-        {0x1F36D, 720, 90, -0.2, 0.8, false},
+        {0x1F34A, 330, 1625, -0.1, 0.95, true},  {0x1F353, 880, 1600, 0.22, 1.0, false},
+        {0x1F384, 540, 1790, 0.05, 0.9, false},
     };
     for (const Float& f : floats) {
         Surface icon = kit.emoji.Fitted(f.cp, TileFace::kIcon);
