@@ -44,7 +44,7 @@ void InstallProviders() {
   Provider<IMetaGame>::Install(std::make_shared<TitleMetaGame>());
   Provider<IMetaGame>::Install(std::make_shared<MetaDialogs>(Provider<IMetaGame>::Current()));
   Provider<IMetaScreens>::Install(std::make_shared<DialogScreens>(Provider<IMetaScreens>::Current()));
-  Provider<ITitleHooks>::Install(std::make_shared<ShellTitleHooks>());
+  Provider<ITitleActions>::Install(std::make_shared<ShellTitleActions>());
   Provider<ILifeClock>::Install(std::make_shared<CounterLifeClock>());
   // The title screen's side screens that exist open by their class names.
   UIMgr::RegisterView<SettingDialog>();

@@ -14,7 +14,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
-#include "game/meta/TitleHooks.h"
+#include "game/meta/TitleActions.h"
 #include "game/meta/UserModel.h"
 
 namespace tt {
@@ -295,7 +295,7 @@ void LevelSelectDialog::OnLevelClick(int chapter, int level, ButtonType type) {
   if (UserModel::Instance().LifeCount() > 0)
     if (UIMgr* ui = UIMgr::Current())
       if (auto* d = dynamic_cast<LevelSelectDialog*>(ui->FindView(ViewName))) d->Close();
-  Provider<ITitleHooks>::Get().OpenLevel(chapter, level, "LevelSelect");
+  Provider<ITitleActions>::Get().OpenLevel(chapter, level, "LevelSelect");
 }
 
 void LevelSelectDialog::Init() {

@@ -28,7 +28,7 @@
 #include "game/meta/LevelModel.h"
 #include "game/meta/LevelSelectDialog.h"
 #include "game/meta/LifeClock.h"
-#include "game/meta/TitleHooks.h"
+#include "game/meta/TitleActions.h"
 #include "game/meta/UserModel.h"
 
 namespace tt {
@@ -347,7 +347,7 @@ void TitleView::SubUiShow(const char* entrance, const char* tab) {
 
 void TitleView::OnClickStart(UIButton*) {
   LevelModel& lm = LevelModel::Instance();
-  Provider<ITitleHooks>::Get().OpenLevel(lm.LatestChapter(), lm.LatestLevel(), "TitleView");
+  Provider<ITitleActions>::Get().OpenLevel(lm.LatestChapter(), lm.LatestLevel(), "TitleView");
 }
 
 void TitleView::OnClickLives(UIButton*) {
@@ -390,12 +390,12 @@ void TitleView::OnClickBottom(UIButton* b) {
 
 void TitleView::OnClickBonus(UIButton*) {
   SubUiShow("Title_Bonanza", "Bonanza");
-  Provider<ITitleHooks>::Get().OpenBonusDetail();
+  Provider<ITitleActions>::Get().OpenBonusDetail();
 }
 
 void TitleView::OnClickDecorate(UIButton*) {
   SubUiShow("Title_homeBtn", "Home_Main");
-  Provider<ITitleHooks>::Get().EnterDecorate();
+  Provider<ITitleActions>::Get().EnterDecorate();
 }
 
 void TitleView::OnClickDaily(UIButton*) {
@@ -412,7 +412,7 @@ void TitleView::OnClickCollect(UIButton*) {
 
 void TitleView::OnClickNoAds(UIButton*) {
   SubUiShow("Title_NoAds", "");
-  Provider<ITitleHooks>::Get().BuyRemoveAds([](bool ok) {
+  Provider<ITitleActions>::Get().BuyRemoveAds([](bool ok) {
     if (!ok) {
       Toast::Open("remove_failed");
       return;

@@ -6,13 +6,13 @@
 
 namespace tt {
 
-void ShellTitleHooks::OpenLevel(int chapter, int level, const std::string& entrance) {
+void ShellTitleActions::OpenLevel(int chapter, int level, const std::string& entrance) {
   if (GameView* v = GameView::Instance()) v->Open(chapter, level, entrance);
 }
 
-void ShellTitleHooks::OpenBonusDetail() { GameToHost::OpenDetail(); }
+void ShellTitleActions::OpenBonusDetail() { GameToHost::OpenDetail(); }
 
-void ShellTitleHooks::BuyRemoveAds(std::function<void(bool)> done) {
+void ShellTitleActions::BuyRemoveAds(std::function<void(bool)> done) {
   GameToHost::Pay(Settings::GetString("host.removeAdsSku"), std::move(done));
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // The shell's provider of what the title screen reaches above the meta game: the game
 // screen and the host's pages and purchases.
-#include "game/meta/TitleHooks.h"
+#include "game/meta/TitleActions.h"
 
 namespace tt {
 
-class ShellTitleHooks : public NullTitleHooks {
+class ShellTitleActions : public NullTitleActions {
  public:
   void OpenLevel(int chapter, int level, const std::string& entrance) override;
   void OpenBonusDetail() override;

@@ -19,6 +19,7 @@
 #include "engine/platform/FolderLock.h"
 #include "runtime/DesktopRuntime.h"
 #include "runtime/Root.h"
+#include "support/FolderHolder.h"
 #include "support/TestDir.h"
 
 namespace tt {
@@ -36,24 +37,8 @@ int RunHeadless(const fs::path& data) {
 TEST(DataFolder, ASecondCopyOnTheSameFolderExitsWithTwo) {
   const fs::path data = testing::FreshTestDir("two-copies") / "data";
   // The first copy: another process holding the folder, as a running game does.
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(ready[0]);
-    std::string why;
-    auto lock = FolderLock::Acquire(data.string(), why);
-    char c = lock ? 'y' : 'n';
-    if (write(ready[1], &c, 1) != 1) _exit(3);
-    pause();
-    _exit(0);
-  }
-  close(ready[1]);
-  char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  close(ready[0]);
-  ASSERT_EQ(c, 'y');
+  testing::FolderHolder holder;
+  ASSERT_TRUE(holder.Start(data.string()));
 
   {
     log::ScopedCapture capture;
@@ -63,9 +48,7 @@ TEST(DataFolder, ASecondCopyOnTheSameFolderExitsWithTwo) {
   EXPECT_FALSE(fs::exists(data / "prefs.db")) << "the second copy opened the store";
 
   // Once the first copy is gone (even killed), the folder is free again.
-  kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  holder.Kill();
   log::ScopedCapture capture;
   EXPECT_EQ(RunHeadless(data), 0);
   EXPECT_TRUE(fs::exists(data / "prefs.db"));

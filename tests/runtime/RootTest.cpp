@@ -6,7 +6,7 @@
 #include "common/ui/ViewControl.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Renderer.h"
-#include "game/meta/TitleHooks.h"
+#include "game/meta/TitleActions.h"
 #include "host/ScriptedHost.h"
 #include "runtime/Root.h"
 #include "support/FakeSeams.h"
@@ -27,7 +27,7 @@ TEST_F(RootTest, TheRootInstallsTheProvidersThatExistAndLeavesTheRestNull) {
   EXPECT_TRUE(Provider<IRewards>::Installed());
   EXPECT_TRUE(Provider<IMetaGame>::Installed());
   EXPECT_TRUE(Provider<IMetaScreens>::Installed());
-  EXPECT_TRUE(Provider<ITitleHooks>::Installed());
+  EXPECT_TRUE(Provider<ITitleActions>::Installed());
   EXPECT_TRUE(Provider<IMetaScreens>::Get().HasHome()) << "home is the title screen";
   // Built by the features still to come.
   EXPECT_FALSE(Provider<IApplication>::Installed());

@@ -4,12 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 namespace tt::testing {
+
+// A whole file as text; empty when it cannot be read.
+inline std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
 
 inline std::filesystem::path FreshTestDir(const std::string& tag) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() /

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "engine/platform/FolderLock.h"
+#include "support/FolderHolder.h"
 #include "support/TestDir.h"
 
 namespace tt {
@@ -27,31 +28,13 @@ TEST(FolderLock, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
 
 TEST(FolderLock, AKilledHolderLeavesNoStaleLock) {
   const std::string dir = testing::FreshTestDir("lock-kill").string();
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(ready[0]);
-    std::string why;
-    auto lock = FolderLock::Acquire(dir, why);
-    char c = lock ? 'y' : 'n';
-    if (write(ready[1], &c, 1) != 1) _exit(3);
-    pause();
-    _exit(0);
-  }
-  close(ready[1]);
-  char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  close(ready[0]);
-  ASSERT_EQ(c, 'y');
+  testing::FolderHolder holder;
+  ASSERT_TRUE(holder.Start(dir));
   std::string why;
   bool inUse = false;
   EXPECT_FALSE(FolderLock::Acquire(dir, why, &inUse)) << "another process holds it";
   EXPECT_TRUE(inUse);
-  kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  holder.Kill();
   EXPECT_TRUE(FolderLock::Acquire(dir, why, &inUse)) << why;
 }
 

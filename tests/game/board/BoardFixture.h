@@ -60,7 +60,7 @@ class BoardTest : public GameHarness {
     UserModel::Instance().SetLifeCount(kPlentyOfLives);
     // The game screen opens its tutorial steps itself; a test gets them only if it asks.
     if (!tutorial) view().onGuide = nullptr;
-    ClearBoardHooks();
+    ClearBoardSeams();
     face = std::make_unique<BoardAppFace>();
     common::AppFace::AssembleAppFace(face.get());
     return true;
@@ -69,7 +69,7 @@ class BoardTest : public GameHarness {
   // Whatever the start-up wired, a test begins with the board's seams answering as their
   // null objects and adds only the fakes it needs. Analytics stays the root's (events
   // reach the scripted host); tests that watch the board's events use BoardEvent.
-  static void ClearBoardHooks() {
+  static void ClearBoardSeams() {
     Provider<IMetaScreens>::Install(nullptr);
     Provider<IAdvertisements>::Install(nullptr);
   }

@@ -16,6 +16,7 @@
 #include "common/prefs/PlayerPrefsMgr.h"
 #include "engine/device/Device.h"
 #include "engine/store/SqliteStore.h"
+#include "support/TestDir.h"
 
 namespace tt {
 namespace {
@@ -23,12 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testing::ReadAll;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;

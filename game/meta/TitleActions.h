@@ -10,12 +10,12 @@
 
 namespace tt {
 
-class NullTitleHooks;
+class NullTitleActions;
 
-class ITitleHooks {
+class ITitleActions {
  public:
-  using Null = NullTitleHooks;
-  virtual ~ITitleHooks() = default;
+  using Null = NullTitleActions;
+  virtual ~ITitleActions() = default;
   // GameView.Open(chapter, level, entrance): opens the lives dialog instead when no life
   // is left.
   virtual void OpenLevel(int chapter, int level, const std::string& entrance) = 0;
@@ -27,7 +27,7 @@ class ITitleHooks {
   virtual void EnterDecorate() = 0;
 };
 
-class NullTitleHooks : public ITitleHooks {
+class NullTitleActions : public ITitleActions {
  public:
   void OpenLevel(int chapter, int level, const std::string& entrance) override;
   void OpenBonusDetail() override;

@@ -1,4 +1,4 @@
-#include "game/meta/TitleHooks.h"
+#include "game/meta/TitleActions.h"
 
 #include "common/ui/Toast.h"
 #include "common/ui/UIMgr.h"
@@ -14,15 +14,15 @@ void ComingSoon(std::string_view what) {
 
 }  // namespace
 
-void NullTitleHooks::OpenLevel(int chapter, int level, const std::string&) {
+void NullTitleActions::OpenLevel(int chapter, int level, const std::string&) {
   ComingSoon("the game screen for level " + std::to_string(chapter) + "-" + std::to_string(level));
 }
-void NullTitleHooks::OpenBonusDetail() { ComingSoon("the bonus page"); }
-void NullTitleHooks::BuyRemoveAds(std::function<void(bool)> done) {
+void NullTitleActions::OpenBonusDetail() { ComingSoon("the bonus page"); }
+void NullTitleActions::BuyRemoveAds(std::function<void(bool)> done) {
   ComingSoon("the remove-ads purchase");
   if (done) done(false);
 }
-void NullTitleHooks::EnterDecorate() { ComingSoon("the decorating mode"); }
+void NullTitleActions::EnterDecorate() { ComingSoon("the decorating mode"); }
 
 bool OpenSideScreen(std::string_view viewClass) {
   UIMgr* ui = UIMgr::Instance();
