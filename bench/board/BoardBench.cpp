@@ -45,6 +45,8 @@ Largest FindLargest() {
 
 std::unique_ptr<GameApp> MakeApp(bool offscreen) {
   log::SetMinLevel(log::Level::Error);
+  // The terminal as the game keeps it: real failures only, no diagnostics of the boot.
+  log::SetSinkFilter(log::StderrSink(), log::SinkFilter{log::Level::Error, false});
   GameAppConfig cfg;
   cfg.assetsDir = TT_ASSETS_DIR;
   cfg.seed = 11;

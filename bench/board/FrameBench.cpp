@@ -56,6 +56,8 @@ double TimedStep(Engine& e) {
 }
 
 std::unique_ptr<GameApp> BootOffscreen() {
+  // The terminal as the game keeps it: real failures only, no diagnostics of the boot.
+  log::SetSinkFilter(log::StderrSink(), log::SinkFilter{log::Level::Error, false});
   log::SetMinLevel(log::Level::Error);
   GameAppConfig cfg;
   cfg.assetsDir = TT_ASSETS_DIR;
