@@ -5,6 +5,7 @@
 // 0, the record is the default one, the cash source is "None".
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/core/Provider.h"
 
@@ -35,6 +36,12 @@ class IRewards {
   virtual void ReceiveCashReward(int cash, CashCallback done) = 0;
   virtual void ReceiveReward(int cash, int coins, CashCallback done) = 0;
   virtual void ReceiveCoinReward(int coins, bool showWaiting, Done done) = 0;
+  // A random coin amount of a chest (1000, 1500, 2000 by the chest weights) and of a
+  // sign-in box (the same amounts by the sign-in weights).
+  virtual int GetCoinReward() = 0;
+  virtual int GetSigninRewardCoin() = 0;
+  // BalanceDialog.Open: shows a cash payment and the new balance.
+  virtual void OpenBalanceDialog(float cash, bool showRedeem) = 0;
   virtual StarsRewardCfg GetStarsRewardCfg() = 0;
   // Statistic.CashGetType by its member name ("BagInGame", ...); "None" stops the cash
   // reports.
@@ -51,6 +58,9 @@ class NullRewards : public IRewards {
   void ReceiveCashReward(int cash, CashCallback done) override;
   void ReceiveReward(int cash, int coins, CashCallback done) override;
   void ReceiveCoinReward(int coins, bool showWaiting, Done done) override;
+  int GetCoinReward() override;
+  int GetSigninRewardCoin() override;
+  void OpenBalanceDialog(float, bool) override {}
   StarsRewardCfg GetStarsRewardCfg() override { return {}; }
   std::string CashGetType() override { return "None"; }
   void SetCashGetType(const std::string&) override {}
@@ -60,5 +70,13 @@ class NullRewards : public IRewards {
 // The provider's star-reward record, checked: request_stars below 1 is logged and read
 // as 1 (the star bar divides by it).
 StarsRewardCfg CheckedStarsRewardCfg();
+
+// The coin amounts of a random coin reward and their weights.
+inline const std::vector<int> kCoinRewards = {1000, 1500, 2000};
+inline const std::vector<int> kCoinWeights = {50, 45, 5};
+inline const std::vector<int> kSigninCoinWeights = {60, 35, 5};
+// The index drawn by weight: a uniform draw in [0, sum) picks the first entry whose running
+// sum is above it (a draw of 0.5 over 50, 45, 5 picks the second).
+int DrawByWeights(const std::vector<int>& weights, float unit);
 
 }  // namespace tt

@@ -113,6 +113,9 @@ class FakeRewards : public FakeBase<IRewards> {
                (cash, coins, std::move(done)))
   TT_FAKE_SLOT(void, ReceiveCoinReward, receiveCoinReward, (int coins, bool showWaiting, Done done),
                (coins, showWaiting, std::move(done)))
+  TT_FAKE_SLOT(int, GetCoinReward, getCoinReward, (), ())
+  TT_FAKE_SLOT(int, GetSigninRewardCoin, getSigninRewardCoin, (), ())
+  TT_FAKE_SLOT(void, OpenBalanceDialog, openBalanceDialog, (float cash, bool showRedeem), (cash, showRedeem))
   TT_FAKE_SLOT(StarsRewardCfg, GetStarsRewardCfg, starsRewardCfg, (), ())
   TT_FAKE_SLOT(std::string, CashGetType, cashGetType, (), ())
   TT_FAKE_SLOT(void, SetCashGetType, setCashGetType, (const std::string& entrance), (entrance))

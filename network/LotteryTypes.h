@@ -1,0 +1,114 @@
+#pragma once
+// The cash service's vocabulary shared by its clients: result codes, asset kinds and the
+// records of versions 1 to 3. Readers leave a missing key at its default; writers write
+// every field (unset text as null, unset numbers as 0).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace tt {
+
+namespace LotteryCode {
+inline constexpr int SUCCEED = 10000;
+inline constexpr int WIN_REWARD = 10003;
+inline constexpr int NO_REWARD = 10004;
+inline constexpr int NO_USER = 10006;
+inline constexpr int USER_EXISTS = 10009;
+inline constexpr int ALREADY_REDEEMED = 10010;
+inline constexpr int UNDERSTOCK = 10013;
+inline constexpr int LOTTERY_TIMES_OVER_THE_LIMIT = 10014;
+inline constexpr int CONSUMPTION_FAILED = 10016;
+inline constexpr int CONSUMPTION_REPEAT = 10017;
+inline constexpr int ASSET_NOT_ENOUGH = 10019;
+inline constexpr int REDEEM_TIMES_OVER_THE_LIMIT = 10020;
+inline constexpr int SDK_LOGIN_FAILED = 10021;
+inline constexpr int SDK_SIGNATURE_FAILED = 10022;
+inline constexpr int USER_ASSET_MODIFY_FAILED = 10023;
+inline constexpr int CUSTOM_ADD_OVER_LIMIT = 10024;
+inline constexpr int ENCRYPT_SECRET_KEY_INVALID = 20000;
+}  // namespace LotteryCode
+
+namespace LotteryAssetType {
+inline constexpr int COIN = 2;
+inline constexpr int CASH = 4;
+inline constexpr int POINT = 5;
+}  // namespace LotteryAssetType
+
+struct ConsumeOrderForm {
+  std::string order_id, price;
+  int price_type = 0;
+  std::string goods_id;
+  int goods_type = 0;
+  std::string goods_name, description, extra;
+};
+
+struct UserInfoV1Response {
+  std::string cash;  // a decimal amount such as "0.00"
+  int point = 0;
+  int coin = 0;
+  std::string nick_name, email;
+  int gender = 0;
+  std::string country, avatar, currency;
+};
+
+struct Award {
+  int id = 0;
+  std::string name;
+  int type = 0;  // LotteryAssetType
+  std::string image;
+  std::string content;  // the amount: a decimal for cash, an integer for points
+  nlohmann::json extra = nlohmann::json::object();
+};
+
+struct ActivityDetail {
+  int id = 0;
+  std::string name, cover;
+  int group = 0, sequence = 0;
+  int max_lottery_count_per_day = 0, max_lottery_count = 0;
+  std::vector<Award> awards;
+  nlohmann::json extra = nlohmann::json::object();
+  int lottery_count_per_day = 0, lottery_count = 0;
+};
+
+struct ActivityResult {
+  int64_t play_id = 0;
+  std::vector<Award> awards;
+};
+
+struct GoodsDetail {
+  int id = 0, type = 0;
+  std::string name, image, price;
+  int64_t point_price = 0;
+  int redeem_way = 0, stock = 0;
+  std::string description;
+  int group = 0, sequence = 0;
+  bool new_exclusive = false;
+  std::string reward_content;
+  nlohmann::json extra = nlohmann::json::object();
+  int64_t redeem_limit_period = 0;
+  int redeem_limit_period_times = 0, redeem_limit_life_times = 0;
+};
+
+struct ConsumeOrderV1Response {
+  int64_t order_id = 0;
+};
+
+struct Currency {
+  std::string country, currency;
+  double dollar_currency_rate = 0;
+  double scale = 0;
+};
+
+// JSON of the records (LotteryTypes.cpp). A reader tolerates null and missing keys.
+void to_json(nlohmann::json& j, const ConsumeOrderForm& r);
+void from_json(const nlohmann::json& j, UserInfoV1Response& r);
+void from_json(const nlohmann::json& j, Award& r);
+void from_json(const nlohmann::json& j, ActivityDetail& r);
+void from_json(const nlohmann::json& j, ActivityResult& r);
+void from_json(const nlohmann::json& j, GoodsDetail& r);
+void from_json(const nlohmann::json& j, ConsumeOrderV1Response& r);
+void from_json(const nlohmann::json& j, Currency& r);
+
+}  // namespace tt
