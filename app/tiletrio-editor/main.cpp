@@ -4,6 +4,7 @@
 
 #include "game/board/editor/EditorApp.h"
 #include "game/board/editor/EditorOptions.h"
+#include "BuildPaths.h"
 
 #ifndef TT_ASSETS_DIR
 #define TT_ASSETS_DIR "assets"

@@ -13,6 +13,7 @@
 #include "common/Settings.h"
 #include "services/CommandLine.h"
 #include "services/Services.h"
+#include "BuildPaths.h"
 
 int main(int argc, char** argv) {
   const tt::services::CommandLine cl = tt::services::ParseCommandLine(argc, argv, TT_ASSETS_DIR);

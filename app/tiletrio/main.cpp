@@ -4,6 +4,7 @@
 
 #include "runtime/DesktopRuntime.h"
 #include "host/DesktopOptions.h"
+#include "BuildPaths.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

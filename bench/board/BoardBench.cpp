@@ -23,6 +23,7 @@
 #include "runtime/Root.h"
 #include "engine/tween/Tween.h"
 #include "game/rules/LevelFormat.h"
+#include "BuildPaths.h"
 
 namespace tt {
 namespace {

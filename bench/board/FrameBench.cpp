@@ -24,6 +24,7 @@
 #include "game/meta/UserModel.h"
 #include "game/shell/GameApp.h"
 #include "runtime/Root.h"
+#include "BuildPaths.h"
 
 namespace tt {
 namespace {

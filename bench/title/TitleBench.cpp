@@ -17,6 +17,7 @@
 #include "game/meta/TitleView.h"
 #include "game/shell/GameApp.h"
 #include "runtime/Root.h"
+#include "BuildPaths.h"
 
 namespace tt {
 namespace {

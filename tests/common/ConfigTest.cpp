@@ -10,6 +10,7 @@
 #include "common/config/TableCipher.h"
 #include "common/host/AppFace.h"
 #include "engine/text/Utf8.h"
+#include "support/Paths.h"
 
 namespace tt {
 namespace {
@@ -192,19 +193,19 @@ void FillInSettings(nlohmann::json& j) {
 // The build's own output: every plain table of the sources deciphers from the build's
 // assets folder to the same rows, with the deployment key the game reads.
 TEST(BuiltTables, MatchTheirSourcesUnderTheDeploymentKey) {
-  const std::filesystem::path src = std::filesystem::path(TT_SOURCE_DIR) / "assets" / "Data";
+  const std::filesystem::path src = std::filesystem::path(::tt::testing::SourceDir()) / "assets" / "Data";
   if (!std::filesystem::exists(src)) GTEST_SKIP() << "no plain tables in the sources yet";
   int checked = 0;
   for (const auto& e : std::filesystem::directory_iterator(src)) {
     if (e.path().extension() != ".json") continue;
     auto plain = file::ReadFile(e.path().string());
-    auto built = file::ReadFile((std::filesystem::path(TT_ASSETS_DIR) / "Data" / (e.path().stem().string() + ".txt")).string());
+    auto built = file::ReadFile((std::filesystem::path(::tt::testing::AssetsDir()) / "Data" / (e.path().stem().string() + ".txt")).string());
     ASSERT_TRUE(plain && built) << e.path();
     nlohmann::json expected = nlohmann::json::parse(*plain);
     FillInSettings(expected);
     EXPECT_EQ(nlohmann::json::parse(TableCipher::Apply(*built, Settings::TableKey())), expected) << e.path();
     // The plain source is not shipped.
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(TT_ASSETS_DIR) / "Data" / e.path().filename()));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(::tt::testing::AssetsDir()) / "Data" / e.path().filename()));
     ++checked;
   }
   if (checked == 0) GTEST_SKIP() << "no plain tables in the sources yet";

@@ -6,6 +6,7 @@
 #include "engine/crypto/Crypto.h"
 #include "engine/json/File.h"
 #include "engine/log/Log.h"
+#include "support/Paths.h"
 
 namespace tt {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 TEST(SettingsTest, TheBuildCarriesTheDeploymentFileBesideItsPrograms) {
   // The tests run in the build folder, where the build copied config/settings.json.
   auto built = file::ReadFile("settings.json");
-  auto source = file::ReadFile(std::string(TT_SOURCE_DIR) + "/config/settings.json");
+  auto source = file::ReadFile(std::string(::tt::testing::SourceDir()) + "/config/settings.json");
   ASSERT_TRUE(built) << "settings.json is missing from the build folder";
   ASSERT_TRUE(source);
   EXPECT_EQ(*built, *source);

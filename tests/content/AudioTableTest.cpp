@@ -11,6 +11,7 @@
 #include "common/config/AudioCfg.h"
 #include "common/config/ConfigMgr.h"
 #include "common/res/ResMgr.h"
+#include "support/Paths.h"
 
 namespace tt {
 namespace {
@@ -121,7 +122,7 @@ TEST_F(AudioTableTest, TheAudioManagerPlaysEveryRowAtItsVolume) {
 TEST_F(AudioTableTest, EverySynthesisedClipHasARow) {
   std::set<std::string> named;
   for (const AudioCfg* row : Cfg().GetAllConfig<AudioCfg>()) named.insert(row->Path);
-  const std::filesystem::path dir = std::filesystem::path(TT_ASSETS_DIR) / "Audio";
+  const std::filesystem::path dir = std::filesystem::path(::tt::testing::AssetsDir()) / "Audio";
   ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
   int clips = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {

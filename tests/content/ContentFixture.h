@@ -3,6 +3,7 @@
 // by the build with the deployment key, the synthesised clips), the real ConfigMgr and
 // ResMgr, a null audio backend that still reads the clips' headers, and a captured log.
 #include "support/FrameworkFixture.h"
+#include "support/Paths.h"
 
 namespace tt::testing {
 
@@ -11,7 +12,7 @@ class ContentFixture : public FrameworkFixture {
   void SetUp() override {
     IsolateFramework();
     ASSERT_NO_FATAL_FAILURE(LoadRepoSettings());
-    StartEngine(TT_ASSETS_DIR, /*nullAudio=*/true);
+    StartEngine(::tt::testing::AssetsDir(), /*nullAudio=*/true);
     UseMemoryStore();
   }
 

@@ -9,6 +9,7 @@
 #include "ContentFixture.h"
 #include "common/config/ConfigMgr.h"
 #include "common/config/GlobalCfg.h"
+#include "support/Paths.h"
 
 namespace tt {
 namespace {
@@ -88,7 +89,7 @@ TEST_F(GlobalTableTest, EachToolUnlocksAtTheTutorialLevelThatTeachesIt) {
 
 TEST_F(GlobalTableTest, LevelCountsMatchTheShippedChapters) {
   namespace fs = std::filesystem;
-  const fs::path levels = fs::path(TT_SOURCE_DIR) / "assets" / "Levels";
+  const fs::path levels = fs::path(::tt::testing::SourceDir()) / "assets" / "Levels";
   int chapters = 0;
   if (fs::is_directory(levels))
     for (const auto& e : fs::directory_iterator(levels))

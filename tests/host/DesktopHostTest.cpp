@@ -29,6 +29,7 @@
 #include "engine/ui/Widgets.h"
 #include "support/FixedFonts.h"
 #include "support/TestDir.h"
+#include "support/Paths.h"
 
 namespace tt::host {
 namespace {
@@ -49,7 +50,7 @@ class DesktopHostTest : public ::testing::Test {
     device::SetWallClock(clock_);
     dataDir_ = tt::testing::FreshTestDir("host");
     engine_ = std::make_unique<Engine>();
-    Resources::Get().SetRoot(TT_ASSETS_DIR);
+    Resources::Get().SetRoot(::tt::testing::AssetsDir());
     options_.dataDir = dataDir_.string();
     options_.videoSeconds = 5;
     options_.interstitialSeconds = 3;

@@ -9,6 +9,7 @@
 #include "network/NetworkErrorDialog.h"
 #include "network/TimeHttpClient.h"
 #include "support/LoopbackPeers.h"
+#include "support/Paths.h"
 
 namespace tt::testing {
 namespace {
@@ -30,7 +31,7 @@ class NetworkErrorDialogTest : public UIFixture {
   void SetUp() override {
     UIFixture::SetUp();
     Resources::Get().ClearCache();
-    Resources::Get().SetRoot(TT_ASSETS_DIR);
+    Resources::Get().SetRoot(::tt::testing::AssetsDir());
   }
   void TearDown() override {
     UIFixture::TearDown();

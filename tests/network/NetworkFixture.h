@@ -19,6 +19,7 @@
 #include "network/AppFace.h"
 #include "services/Services.h"
 #include "support/LoopbackPeers.h"
+#include "support/Paths.h"
 
 namespace tt::testing {
 
@@ -69,7 +70,7 @@ class NetworkFixture : public CommonFixture {
     network::AppFace::AssembleAppFace(&face_);
     for (const char* table : {"StarRewardCfg", "CashRewardCfg", "LevelCfg"}) CopyPackagedTable(table);
 
-    services::ServicesOptions o = services::ServicesOptions::FromSettings(TT_ASSETS_DIR);
+    services::ServicesOptions o = services::ServicesOptions::FromSettings(::tt::testing::AssetsDir());
     o.port = 0;
     o.nowMs = [this] { return serverNow_.load(); };
     o.log = [this](const std::string& line) {
@@ -107,7 +108,7 @@ class NetworkFixture : public CommonFixture {
   }
 
   void CopyPackagedTable(const std::string& name) {
-    const auto from = std::filesystem::path(TT_ASSETS_DIR) / "Data" / (name + ".txt");
+    const auto from = std::filesystem::path(::tt::testing::AssetsDir()) / "Data" / (name + ".txt");
     std::error_code ec;
     std::filesystem::copy_file(from, root_ / "Data" / (name + ".txt"), std::filesystem::copy_options::overwrite_existing,
                                ec);

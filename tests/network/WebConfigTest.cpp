@@ -14,6 +14,7 @@
 #include "network/LevelWebConfig.h"
 #include "network/StarRewardWebConfig.h"
 #include "network/WebConfigControl.h"
+#include "support/Paths.h"
 
 namespace tt::testing {
 namespace {
@@ -319,7 +320,7 @@ TEST_F(PackagedTablesTest, StarAndCashTablesHoldEveryKeyTheirCallersAsk) {
 TEST_F(PackagedTablesTest, TheLevelTableDealsWhatTheLevelAssetsDeal) {
   auto& levels = LevelWebConfig::Instance();
   ASSERT_TRUE(levels.usesFallback());
-  const std::filesystem::path dir = std::filesystem::path(TT_SOURCE_DIR) / "assets" / "Levels";
+  const std::filesystem::path dir = std::filesystem::path(::tt::testing::SourceDir()) / "assets" / "Levels";
   int checked = 0;
   for (const auto& chapter : std::filesystem::directory_iterator(dir)) {
     if (!chapter.is_directory()) continue;

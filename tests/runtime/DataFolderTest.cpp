@@ -21,6 +21,7 @@
 #include "runtime/Root.h"
 #include "support/FolderHolder.h"
 #include "support/TestDir.h"
+#include "support/Paths.h"
 
 namespace tt {
 namespace {
@@ -31,7 +32,7 @@ int RunHeadless(const fs::path& data) {
   std::string err;
   auto opt = DesktopOptions::Parse({"--headless", "--data-dir", data.string(), "--seed", "5"}, err);
   EXPECT_TRUE(opt) << err;
-  return opt ? RunDesktop(*opt, TT_ASSETS_DIR) : -1;
+  return opt ? RunDesktop(*opt, ::tt::testing::AssetsDir()) : -1;
 }
 
 TEST(DataFolder, ASecondCopyOnTheSameFolderExitsWithTwo) {
@@ -61,7 +62,7 @@ TEST(DataFolder, ABrokenStoreIsResetAndThePlayerToldWhereTheOldFileLies) {
   std::ofstream(data / "prefs.db") << "not a database at all" << std::string(5000, '#');
   log::ScopedCapture capture;
   GameAppConfig cfg;
-  cfg.assetsDir = TT_ASSETS_DIR;
+  cfg.assetsDir = ::tt::testing::AssetsDir();
   cfg.dataDir = data.string();
   cfg.startServices = false;
   std::unique_ptr<GameApp> game = runtime::BuildGame(std::move(cfg));

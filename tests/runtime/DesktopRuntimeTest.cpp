@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "runtime/DesktopRuntime.h"
 #include "support/TestDir.h"
+#include "support/Paths.h"
 
 namespace tt {
 namespace {
@@ -26,7 +27,7 @@ TEST(DesktopRuntime, HeadlessRunFromAnotherFolderUsesTheBuildsAssets) {
       {"--headless", "--data-dir", (dir / "data").string(), "--shots", (dir / "shots").string(), "--seed", "5"}, err);
   ASSERT_TRUE(opt) << err;
   log::ScopedCapture capture;
-  int status = RunDesktop(*opt, TT_ASSETS_DIR);
+  int status = RunDesktop(*opt, ::tt::testing::AssetsDir());
   fs::current_path(before);
 
   EXPECT_EQ(status, 0);
@@ -58,7 +59,7 @@ TEST(DesktopRuntime, AutoplayThatCouldNotPlayItsLevelsExitsNonZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::path dir = testing::FreshTestDir("autoplay-fails");
-    testing::LinkTreeWithout(TT_ASSETS_DIR, dir / "assets", c.omit);
+    testing::LinkTreeWithout(::tt::testing::AssetsDir(), dir / "assets", c.omit);
     if (!c.broken.empty()) std::ofstream(dir / "assets" / c.broken) << "{not json";
     std::vector<std::string> args{"--headless", "--autoplay", "--level", "1-1", "--seed", "3",
                                   "--data-dir", (dir / "data").string(), "--assets", (dir / "assets").string()};
@@ -67,7 +68,7 @@ TEST(DesktopRuntime, AutoplayThatCouldNotPlayItsLevelsExitsNonZero) {
     auto opt = DesktopOptions::Parse(args, err);
     ASSERT_TRUE(opt) << err;
     log::ScopedCapture capture;
-    EXPECT_NE(RunDesktop(*opt, TT_ASSETS_DIR), 0);
+    EXPECT_NE(RunDesktop(*opt, ::tt::testing::AssetsDir()), 0);
     EXPECT_TRUE(capture->Contains(c.says));
     fs::remove_all(dir);
   }

@@ -11,6 +11,7 @@
 #include "runtime/Root.h"
 #include "support/FakeSeams.h"
 #include "support/GameHarness.h"
+#include "support/Paths.h"
 
 namespace tt {
 namespace {
@@ -52,14 +53,14 @@ TEST_F(RootTest, FrameworkCallsReachTheHostThroughTheProviders) {
 TEST_F(RootTest, AGameWithoutAHostGetsAScriptedOneFromTheRootAndFailsWithoutTheRoot) {
   app.reset();
   GameAppConfig cfg;
-  cfg.assetsDir = TT_ASSETS_DIR;
+  cfg.assetsDir = ::tt::testing::AssetsDir();
   cfg.startServices = false;
   auto rooted = runtime::BuildGame(std::move(cfg));
   EXPECT_TRUE(rooted->Boot());
   rooted.reset();
 
   GameAppConfig bare;
-  bare.assetsDir = TT_ASSETS_DIR;
+  bare.assetsDir = ::tt::testing::AssetsDir();
   bare.startServices = false;
   GameApp unrooted(std::move(bare));
   EXPECT_FALSE(unrooted.Boot());

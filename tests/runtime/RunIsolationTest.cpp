@@ -17,6 +17,7 @@
 #include "runtime/Root.h"
 #include "services/Services.h"
 #include "support/LoopbackPeers.h"
+#include "support/Paths.h"
 
 namespace tt {
 namespace {
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 // The deployment file of the build, with every server and the services' port moved to
 // `port`.
 std::string SettingsOnPort(const fs::path& dir, int port) {
-  std::ifstream in(std::string(TT_SOURCE_DIR) + "/config/settings.json");
+  std::ifstream in(std::string(::tt::testing::SourceDir()) + "/config/settings.json");
   nlohmann::json j = nlohmann::json::parse(in);
   const std::string origin = "http://127.0.0.1:" + std::to_string(port);
   for (auto& [name, server] : j["servers"].items()) {
@@ -53,7 +54,7 @@ TEST(RunIsolation, ATakenPortMovesTheServicesAndTheClientsFollowThem) {
   log::RemoveSink(log::StderrSink());
   {
     GameAppConfig cfg;
-    cfg.assetsDir = TT_ASSETS_DIR;
+    cfg.assetsDir = ::tt::testing::AssetsDir();
     cfg.settingsPath = SettingsOnPort(dir, foreign.port());
     cfg.seed = 3;
     cfg.store = std::make_shared<store::MemoryStore>();

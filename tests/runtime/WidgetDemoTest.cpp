@@ -18,6 +18,7 @@
 #include "engine/ui/Canvas.h"
 #include "runtime/DesktopRuntime.h"
 #include "support/TestDir.h"
+#include "support/Paths.h"
 
 namespace tt {
 namespace {
@@ -26,7 +27,7 @@ namespace {
 std::map<std::string, Rect> WidgetRects(const std::vector<std::string>& paths) {
   std::map<std::string, Rect> out;
   Engine engine;
-  Resources::Get().SetRoot(TT_ASSETS_DIR);
+  Resources::Get().SetRoot(::tt::testing::AssetsDir());
   GameObject* canvas = ui::UIRoot::CreateCanvas("Canvas");
   GameObject* demo = Resources::Get().Instantiate("Demo/Widgets", canvas);
   if (!demo) return out;
@@ -89,7 +90,7 @@ TEST(WidgetDemo, EveryWidgetIsDrawnInItsRectangle) {
                                    err);
   ASSERT_TRUE(opt) << err;
   log::ScopedCapture capture;
-  ASSERT_EQ(RunDesktop(*opt, TT_ASSETS_DIR), 0);
+  ASSERT_EQ(RunDesktop(*opt, ::tt::testing::AssetsDir()), 0);
   std::optional<Image> shot = Image::Load((dir / "shots" / "demo_widgets.png").string());
   ASSERT_TRUE(shot);
   const float sx = shot->width / 1080.f, sy = shot->height / 1920.f;

@@ -16,6 +16,7 @@
 #include "ServicesFixture.h"
 #include "common/config/TableCipher.h"
 #include "services/Auth.h"
+#include "support/Paths.h"
 
 namespace tt::testing {
 namespace {
@@ -27,7 +28,7 @@ class ConfigServiceTest : public ServicesFixture {
     ASSERT_TRUE(StartServices());
   }
   static nlohmann::json PackagedTable(const std::string& name) {
-    std::ifstream in(std::string(TT_ASSETS_DIR) + "/Data/" + name + ".txt", std::ios::binary);
+    std::ifstream in(std::string(::tt::testing::AssetsDir()) + "/Data/" + name + ".txt", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     return nlohmann::json::parse(TableCipher::Apply(text, Settings::TableKey()));
   }

@@ -21,6 +21,7 @@
 #include "services/Services.h"
 #include "support/LoopbackPeers.h"
 #include "support/TestDir.h"
+#include "support/Paths.h"
 
 namespace tt::testing {
 
@@ -47,7 +48,7 @@ class ServicesFixture : public ::testing::Test {
   }
 
   services::ServicesOptions Options(const std::string& db = {}) {
-    services::ServicesOptions o = services::ServicesOptions::FromSettings(TT_ASSETS_DIR);
+    services::ServicesOptions o = services::ServicesOptions::FromSettings(::tt::testing::AssetsDir());
     o.port = 0;
     o.dbPath = db;
     o.nowMs = [] { return kNow; };

@@ -10,6 +10,7 @@
 
 #include "ServicesFixture.h"
 #include "services/CommandLine.h"
+#include "support/Paths.h"
 
 namespace tt::testing {
 namespace {
@@ -96,7 +97,7 @@ TEST_F(ServicesTest, ConfigurationsLastAcrossRestartsAndSeedsNeverOverwrite) {
 }
 
 TEST_F(ServicesTest, OptionsComeFromTheSettings) {
-  services::ServicesOptions o = services::ServicesOptions::FromSettings(TT_ASSETS_DIR);
+  services::ServicesOptions o = services::ServicesOptions::FromSettings(::tt::testing::AssetsDir());
   EXPECT_EQ(o.host, Settings::GetString("services.host"));
   EXPECT_EQ(o.port, Settings::GetInt("services.port"));
   EXPECT_EQ(o.configBases, (std::vector<std::string>{"/config", "/config-test"}));
@@ -115,7 +116,7 @@ TEST_F(ServicesTest, OptionsComeFromTheSettings) {
 
 TEST_F(ServicesTest, TheEmbeddedInstanceStartsOnceAndStops) {
   ASSERT_EQ(services::Embedded(), nullptr);
-  const int port = services::StartEmbedded(0, "", TT_ASSETS_DIR);
+  const int port = services::StartEmbedded(0, "", ::tt::testing::AssetsDir());
   ASSERT_GT(port, 0);
   EXPECT_EQ(services::StartEmbedded(0), port);
   ASSERT_NE(services::Embedded(), nullptr);
@@ -141,7 +142,7 @@ TEST_F(ServicesTest, TheEmbeddedInstanceStartsOnceAndStops) {
 TEST_F(ServicesTest, TheEmbeddedServersLogBesideTheirDatabase) {
   const std::string db = (dir_ / "services.db").string();
   ::testing::internal::CaptureStderr();
-  ASSERT_GT(services::StartEmbedded(0, db, TT_ASSETS_DIR), 0);
+  ASSERT_GT(services::StartEmbedded(0, db, ::tt::testing::AssetsDir()), 0);
   auto r = WebRequest::Create("/api/v4/configurations", "GET");
   r->SendTo(services::Embedded()->BaseUrl() + "/config");
   EXPECT_GE(Send(r).responseCode(), 400) << "an unsigned request is refused";
@@ -220,7 +221,7 @@ TEST_F(ServicesProgramTest, ServesUntilTerminatedAndRejectsBadArguments) {
     ::dup2(pipefd[1], 1);
     ::close(pipefd[0]);
     ::execl(exe.c_str(), exe.c_str(), "--port", "0", "--db", db.c_str(), "--settings",
-            (std::string(TT_SOURCE_DIR) + "/config/settings.json").c_str(), static_cast<char*>(nullptr));
+            (std::string(::tt::testing::SourceDir()) + "/config/settings.json").c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(pipefd[1]);

@@ -18,6 +18,7 @@
 #include "engine/log/Log.h"
 #include "engine/res/Resources.h"
 #include "engine/store/MemoryStore.h"
+#include "support/Paths.h"
 
 namespace tt::testing {
 
@@ -33,7 +34,7 @@ class FrameworkFixture : public ::testing::Test {
   // The repo's settings: the file the build enciphered the tables with. Wrap the call in
   // ASSERT_NO_FATAL_FAILURE to stop SetUp when it fails.
   static void LoadRepoSettings() {
-    ASSERT_TRUE(Settings::Load(std::string(TT_SOURCE_DIR) + "/config/settings.json"));
+    ASSERT_TRUE(Settings::Load(std::string(::tt::testing::SourceDir()) + "/config/settings.json"));
   }
 
   // An engine reading assets from `assetsRoot`; with `nullAudio`, audio_ is its backend.

@@ -12,10 +12,8 @@
 #include "game/board/LevelControl.h"
 #include "game/board/Tile.h"
 #include "runtime/Root.h"
+#include "support/Paths.h"
 
-#ifndef TT_ASSETS_DIR
-#define TT_ASSETS_DIR "assets"
-#endif
 
 namespace tt {
 
@@ -42,7 +40,7 @@ bool GameHarness::Boot(uint64_t seed) {
   progress_.clear();
   if (!keepStore || !store) store = std::make_shared<store::MemoryStore>();
   GameAppConfig cfg;
-  cfg.assetsDir = assetsDir.empty() ? std::string(TT_ASSETS_DIR) : assetsDir;
+  cfg.assetsDir = assetsDir.empty() ? std::string(::tt::testing::AssetsDir()) : assetsDir;
   cfg.seed = seed;
   cfg.store = store;
   cfg.renderer = std::make_unique<NullRenderer>();

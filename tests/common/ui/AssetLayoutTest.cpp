@@ -6,6 +6,7 @@
 #include "common/ui/WaitingView.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Text.h"
+#include "support/Paths.h"
 
 namespace tt::testing {
 namespace {
@@ -15,7 +16,7 @@ class AssetLayoutTest : public UIFixture {
   void SetUp() override {
     UIFixture::SetUp();
     Resources::Get().ClearCache();
-    Resources::Get().SetRoot(TT_ASSETS_DIR);
+    Resources::Get().SetRoot(::tt::testing::AssetsDir());
   }
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
+#include "support/Paths.h"
 
 namespace tt {
 namespace {
@@ -135,7 +136,7 @@ TEST_F(ResourcesTest, ChangingTheRootDropsTheCaches) {
 TEST(DemoLayout, WidgetsLayoutBuildsFromTheBuildAssets) {
   Engine engine;
   Resources& res = engine.Module<Resources>();
-  res.SetRoot(TT_ASSETS_DIR);
+  res.SetRoot(::tt::testing::AssetsDir());
   GameObject* canvas = ui::UIRoot::CreateCanvas("Canvas");
   log::ScopedCapture cap;
   GameObject* demo = res.Instantiate("Demo/Widgets", canvas);

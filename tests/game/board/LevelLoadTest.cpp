@@ -1,5 +1,6 @@
 #include "BoardFixture.h"
 #include "support/TestDir.h"
+#include "support/Paths.h"
 
 namespace tt {
 namespace {
@@ -49,7 +50,7 @@ class NoTileAtlasTest : public BoardTest {
  protected:
   void SetUp() override {
     std::filesystem::path dir = testing::FreshTestDir("no-tile-atlas");
-    testing::LinkTreeWithout(TT_ASSETS_DIR, dir, {"UI/Atlas/Tiles.png", "UI/Atlas/Tiles.json"});
+    testing::LinkTreeWithout(::tt::testing::AssetsDir(), dir, {"UI/Atlas/Tiles.png", "UI/Atlas/Tiles.json"});
     assetsDir = dir.string();
     BoardTest::SetUp();
   }

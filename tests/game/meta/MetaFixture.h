@@ -18,6 +18,7 @@
 #include "support/FakeSeams.h"
 #include "support/FrameworkFixture.h"
 #include "support/TestDir.h"
+#include "support/Paths.h"
 
 namespace tt::testing {
 
@@ -50,7 +51,7 @@ class MetaFixture : public FrameworkFixture {
   void SetUp() override {
     IsolateFramework();
     ASSERT_NO_FATAL_FAILURE(LoadRepoSettings());
-    StartEngine(TT_ASSETS_DIR, /*nullAudio=*/false);
+    StartEngine(::tt::testing::AssetsDir(), /*nullAudio=*/false);
     UseMemoryStore();
     testing::Faked<testing::FakeAnalytics>().upload = [this](const std::string& code, const std::string& entrance,
                                                               const std::string& tab, const std::string& remark,

@@ -13,11 +13,12 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "support/Paths.h"
 
 namespace assetgen_test {
 
-inline std::filesystem::path AssetsDir() { return TT_ASSETS_DIR; }
-inline std::filesystem::path SourceDir() { return TT_SOURCE_DIR; }
+inline std::filesystem::path AssetsDir() { return ::tt::testing::AssetsDir(); }
+inline std::filesystem::path SourceDir() { return ::tt::testing::SourceDir(); }
 
 inline const std::vector<std::string>& AtlasNames() {
     static const std::vector<std::string> names = {"Tiles", "Common", "Game",

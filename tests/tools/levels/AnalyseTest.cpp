@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <tuple>
+#include "support/Paths.h"
 
 namespace tt::levels {
 namespace {
 
-const std::string kAssets = std::string(TT_SOURCE_DIR) + "/assets";
+const std::string kAssets = std::string(::tt::testing::SourceDir()) + "/assets";
 
 ToolTable FixtureTable() {
   ToolTable t;

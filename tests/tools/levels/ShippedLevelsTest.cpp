@@ -12,13 +12,14 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include "support/Paths.h"
 
 namespace tt::levels {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kLevels = std::string(TT_SOURCE_DIR) + "/assets/Levels";
+const std::string kLevels = std::string(::tt::testing::SourceDir()) + "/assets/Levels";
 
 struct Shipped {
   int chapter, level;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <tuple>
 #include <unistd.h>
+#include "support/Paths.h"
 
 namespace tt::levels {
 namespace {
@@ -159,8 +160,8 @@ TEST_F(ToolTableFiles, MissingOrBrokenFilesNameThemselves) {
 
 // The table the game ships sits beside the shipped levels, and 1-1 has no tools.
 TEST(ToolTable, TheShippedTableLoads) {
-  std::string path = FindGlobalTable(std::string(TT_SOURCE_DIR) + "/assets/Levels");
-  ASSERT_EQ(fs::path(path), fs::path(TT_SOURCE_DIR) / "assets/Data/GlobalCfg.json");
+  std::string path = FindGlobalTable(std::string(::tt::testing::SourceDir()) + "/assets/Levels");
+  ASSERT_EQ(fs::path(path), fs::path(::tt::testing::SourceDir()) / "assets/Data/GlobalCfg.json");
   ToolTable t;
   std::string error;
   ASSERT_TRUE(LoadToolTable(path, t, error)) << error;

@@ -12,10 +12,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "game/board/editor/EditorOptions.h"
+#include "support/Paths.h"
 
-#ifndef TT_SOURCE_DIR
-#define TT_SOURCE_DIR "."
-#endif
 
 namespace tt::testing {
 namespace {
@@ -84,7 +82,7 @@ TEST_F(LevelsDirTest, TheRepositoryAboveAStartIsFound) {
   // A folder that merely has assets/Levels is not taken for the repository.
   fs::remove(root_ / "repo" / "assets" / "CMakeLists.txt");
   EXPECT_EQ(FindRepositoryLevelsDir({(root_ / "repo" / "build").string()}), ".");
-  EXPECT_EQ(fs::path(FindRepositoryLevelsDir({TT_SOURCE_DIR})), fs::path(TT_SOURCE_DIR) / "assets" / "Levels");
+  EXPECT_EQ(fs::path(FindRepositoryLevelsDir({::tt::testing::SourceDir()})), fs::path(::tt::testing::SourceDir()) / "assets" / "Levels");
 }
 
 TEST_F(EditorTest, TextTypedOnTheKeyboardReachesTheFocusedField) {
@@ -132,7 +130,7 @@ TEST(EditorRunTest, HeadlessRunLoadsAndWritesAScreenshot) {
   o.levelsDir = (dir / "levels").string();
   o.loadChapter = 1;
   o.loadLevel = 1;
-  int status = RunEditor(o, TT_ASSETS_DIR);
+  int status = RunEditor(o, ::tt::testing::AssetsDir());
   log::AddSink(log::StderrSink());
   EXPECT_EQ(status, 0);
   fs::path shot = dir / "shots" / "editor_1-1.png";
@@ -150,7 +148,7 @@ TEST(EditorRunTest, HeadlessRunLoadsAndWritesAScreenshot) {
   bad.headless = true;
   bad.assetsDir = (dir / "no-such-assets").string();
   log::RemoveSink(log::StderrSink());
-  EXPECT_EQ(RunEditor(bad, TT_ASSETS_DIR), 1);
+  EXPECT_EQ(RunEditor(bad, ::tt::testing::AssetsDir()), 1);
   log::AddSink(log::StderrSink());
 }
 

@@ -24,10 +24,8 @@
 #include "game/board/editor/MapEditor.h"
 #include "game/rules/LevelFormat.h"
 #include "support/TestDir.h"
+#include "support/Paths.h"
 
-#ifndef TT_ASSETS_DIR
-#define TT_ASSETS_DIR "assets"
-#endif
 
 namespace tt::testing {
 
@@ -45,7 +43,7 @@ class EditorTest : public ::testing::Test {
     capture_ = std::make_unique<log::ScopedCapture>();
     dir_ = FreshTestDir("editor");
     EditorAppConfig cfg;
-    cfg.assetsDir = TT_ASSETS_DIR;
+    cfg.assetsDir = ::tt::testing::AssetsDir();
     cfg.levelsDir = (dir_ / "Levels").string();
     cfg.store = std::make_shared<store::MemoryStore>();
     app_ = std::make_unique<EditorApp>(std::move(cfg));

@@ -1,6 +1,7 @@
 // Loading a level back: the round trip, the order of tiles outside the grid, layers the
 // level lacks, and files that are missing or broken.
 #include "EditorFixture.h"
+#include "support/Paths.h"
 
 namespace tt::testing {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(EditorTest, MissingLevelOrEmptyFieldsGiveAFreshMap) {
 
 TEST_F(EditorTest, APackagedLevelLoadsWhenTheFolderHasNone) {
   // Chapter 1, level 1 ships with the game; the levels folder of the test is empty.
-  rules::LoadResult shipped = rules::LoadLevelFile(std::string(TT_ASSETS_DIR) + "/Levels/Chapter_1/Level_1.json");
+  rules::LoadResult shipped = rules::LoadLevelFile(std::string(::tt::testing::AssetsDir()) + "/Levels/Chapter_1/Level_1.json");
   ASSERT_TRUE(shipped.ok());
   Build({});
   ed().LoadLevel(1, 1);
