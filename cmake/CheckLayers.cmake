@@ -2,7 +2,7 @@
 # (a header-only include would otherwise slip past the linker). Run as a build step:
 #   cmake -DTT_SOURCE_DIR=... -P cmake/CheckLayers.cmake
 # Each folder, and the include prefixes it may use beyond its own folder.
-set(tt_layer_dirs engine host common network game/rules game/meta game/board game/cash game/shell services tools/levels tools/tables)
+set(tt_layer_dirs engine host common network game/rules game/meta game/board game/cash game/shell decorate services tools/levels tools/tables)
 set(allow_engine "")
 set(allow_host engine/)
 set(allow_common engine/)
@@ -11,7 +11,8 @@ set(allow_game/rules common/core/ToolType.h)  # a plain enum the store keys shar
 set(allow_game/meta engine/ common/ network/)
 set(allow_game/board engine/ common/ network/ game/meta/ game/rules/)
 set(allow_game/cash engine/ common/ network/ game/meta/ game/board/)
-set(allow_game/shell engine/ common/ network/ game/meta/ game/board/ game/cash/ host/HostHandler.h)
+set(allow_decorate engine/ common/)
+set(allow_game/shell engine/ common/ network/ game/meta/ game/board/ game/cash/ decorate/ host/HostHandler.h)
 set(allow_services engine/ common/)
 set(allow_tools/levels engine/ game/rules/ common/core/ToolType.h)
 set(allow_tools/tables engine/ common/)
