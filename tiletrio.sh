@@ -42,13 +42,13 @@ build() {
     if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
   fi
-  cmake --build "$BUILD" -j "$(nproc)"
+  cmake --build "$BUILD" -j "${TILETRIO_JOBS:-$(nproc)}"
 }
 
 run_tests() {
   deps
   build
-  ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"
+  ctest --test-dir "$BUILD" --output-on-failure -j "${TILETRIO_TEST_JOBS:-$(nproc)}" "$@"
 }
 
 play() {
