@@ -248,7 +248,7 @@ void CompleteDialog::OnCashReceived(float amount) {
   if (rewardPending_) {
     rewardPending_ = false;
     ShowWaiting(false);
-    Provider<IMetaScreens>::Get().OpenBalanceDialog(amount, prefs.CanShowGuide(kRedeemGuide));
+    Provider<IRewards>::Get().OpenBalanceDialog(amount, prefs.CanShowGuide(kRedeemGuide));
   }
 }
 
@@ -312,7 +312,7 @@ void CompleteDialog::GiveStarReward() {
   IMetaScreens& hooks = Provider<IMetaScreens>::Get();
   if (isCashReward_) {
     if (cashArrived_) {
-      hooks.OpenBalanceDialog(cashRewardValue_, PlayerPrefsMgr::Instance().CanShowGuide(kRedeemGuide));
+      Provider<IRewards>::Get().OpenBalanceDialog(cashRewardValue_, PlayerPrefsMgr::Instance().CanShowGuide(kRedeemGuide));
       return;
     }
   } else if (isCoinFinish_) {

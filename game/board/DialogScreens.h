@@ -22,7 +22,6 @@ class DialogScreens : public IMetaScreens {
   void OpenHome() override { base().OpenHome(); }
   void OpenRewardBoxDialog() override { base().OpenRewardBoxDialog(); }
   void OpenStarRewardBox(int cashIndex) override { base().OpenStarRewardBox(cashIndex); }
-  void OpenBalanceDialog(float amount, bool redeemGuide) override { base().OpenBalanceDialog(amount, redeemGuide); }
 
  private:
   IMetaScreens& base() { return before_ ? *before_ : null_; }

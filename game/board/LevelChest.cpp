@@ -61,7 +61,7 @@ void LevelChest::PayChest(RewardType type) {
   if (type == RewardType::Cash && hooks.CanRewardCash()) {
     hooks.SetCashGetType("BagInGame");
     hooks.ReceiveCashReward(hooks.GetCashReward(), [](float amount) {
-      Provider<IMetaScreens>::Get().OpenBalanceDialog(amount, false);
+      Provider<IRewards>::Get().OpenBalanceDialog(amount, false);
     });
     return;
   }

@@ -1,8 +1,8 @@
 #pragma once
 // The meta game's screens that the game screen and its dialogs open: the lives dialog,
-// the tool store, help, home, the level reward dialog, the reward boxes and the balance
-// dialog. The null object does the least that keeps a level playable (written beside
-// each method).
+// the tool store, help, home, the level reward dialog, the reward boxes (the balance
+// dialog is the rewards seam's). The null object does the least that keeps a level
+// playable (written beside each method).
 #include <functional>
 
 #include "common/core/GameTypes.h"
@@ -39,9 +39,6 @@ class IMetaScreens {
   virtual void OpenRewardBoxDialog() = 0;
   // StarRewardBoxDialog.Open(cashIndex). Null: kFallbackBoxCoins coins.
   virtual void OpenStarRewardBox(int cashIndex) = 0;
-  // The balance dialog with an amount received, and whether it offers the redeem guide.
-  // Null: nothing.
-  virtual void OpenBalanceDialog(float amount, bool redeemGuide) = 0;
 };
 
 class NullMetaScreens : public IMetaScreens {
@@ -58,7 +55,6 @@ class NullMetaScreens : public IMetaScreens {
   void CloseLevelRewardDialog() override {}
   void OpenRewardBoxDialog() override;
   void OpenStarRewardBox(int cashIndex) override;
-  void OpenBalanceDialog(float, bool) override {}
 
  protected:
   static void PayFallbackCoins(int coins);

@@ -136,7 +136,6 @@ class FakeMetaScreens : public FakeBase<IMetaScreens> {
   TT_FAKE_SLOT(void, CloseLevelRewardDialog, closeLevelRewardDialog, (), ())
   TT_FAKE_SLOT(void, OpenRewardBoxDialog, openRewardBoxDialog, (), ())
   TT_FAKE_SLOT(void, OpenStarRewardBox, openStarRewardBox, (int cashIndex), (cashIndex))
-  TT_FAKE_SLOT(void, OpenBalanceDialog, openBalanceDialog, (float amount, bool redeemGuide), (amount, redeemGuide))
 };
 
 class FakeAdvertisements : public FakeBase<IAdvertisements> {
