@@ -10,6 +10,10 @@
 #include "game/meta/LifeCounter.h"
 #include "game/meta/SettingDialog.h"
 #include "game/meta/TitleView.h"
+#include "game/meta/CollectionDialog.h"
+#include "game/meta/GoldRewardDialog.h"
+#include "game/meta/Store.h"
+#include "game/meta/ThemeStoreDialog.h"
 #include "game/shell/ShellProviders.h"
 #include "game/shell/TitleProviders.h"
 #include "host/ScriptedHost.h"
@@ -49,6 +53,11 @@ void InstallProviders() {
   // The title screen's side screens that exist open by their class names.
   UIMgr::RegisterView<SettingDialog>();
   UIMgr::RegisterView<GetLivesDialog>();
+  // The collection and the two stores.
+  UIMgr::RegisterView<Store>();
+  UIMgr::RegisterView<ThemeStoreDialog>();
+  UIMgr::RegisterView<CollectionDialog>();
+  UIMgr::RegisterView<GoldRewardDialog>();
 }
 
 std::shared_ptr<ILocalServices> MakeEmbeddedServices() { return std::make_shared<EmbeddedServices>(); }

@@ -29,6 +29,9 @@ class ITuning {
   virtual bool RemoveAdsSwitch() = 0;        // the title screen offers to remove ads
   // Re-reads the gift-card test from the host; returns its new text.
   virtual std::string ResetGiftCardABTest() = 0;
+  // The gold tile: the first overall level that may hold one, and the chance in percent.
+  virtual int GoldTileLevel() = 0;
+  virtual int GoldTileRate() = 0;
 };
 
 class NullTuning : public ITuning {
@@ -47,6 +50,8 @@ class NullTuning : public ITuning {
   int InterstitialLevel2() override { return 30; }
   bool RemoveAdsSwitch() override { return true; }
   std::string ResetGiftCardABTest() override { return {}; }
+  int GoldTileLevel() override { return 6; }
+  int GoldTileRate() override { return 25; }
 };
 
 }  // namespace tt

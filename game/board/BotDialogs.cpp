@@ -21,6 +21,11 @@ const std::vector<BotDialogs::Known>& BotDialogs::Table() {
       {"RateDialog", "Panel/btn_close", "decline to rate"},
       {"HelpDialog", "Panel/close_btn", "close the help"},
       {"SettingDialog", "Panel/btn_close", "close the settings"},
+      // The collection and the stores.
+      {"GoldRewardDialog", "Panel/btn_continue", "take the gold tile"},
+      {"CollectionDialog", "Panel/title/Button", "close the collection"},
+      {"Store", "Panel/btn_close", "close the tool store"},
+      {"ThemeStoreDialog", "Panel/btn_close", "close the theme store"},
   };
   return table;
 }

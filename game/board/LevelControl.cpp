@@ -97,7 +97,7 @@ const GameLevel* LevelControl::LoadLevel(int chapter, int level) {
     return nullptr;
   }
 
-  int goldIndex = GoldIndex(kinds, CollectControl::Instance().GetGoldType());
+  int goldIndex = GoldIndex(kinds, CollectControl::Instance().GetGoldType(chapter, level));
 
   int k = 0;
   for (int i = 0; i < _currentLayersLength; ++i) {

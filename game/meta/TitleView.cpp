@@ -23,6 +23,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
+#include "game/meta/CollectControl.h"
 #include "game/meta/GameModel.h"
 #include "game/meta/GetLivesDialog.h"
 #include "game/meta/LevelModel.h"
@@ -323,9 +324,7 @@ void TitleView::RefreshThemeDot() {
 }
 
 void TitleView::RefreshCollectDot() {
-  // The collection's trade check (CollectControl.AbleToRedeem) comes with the collection
-  // screen; until then nothing can be traded.
-  const bool able = false;
+  const bool able = CollectControl::Instance().AbleToRedeem();
   if (GameObject* d = Find("Panel/top_value_group/btn_collect/btn/red_dot")) d->SetActive(showCollectRedDot && able);
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/meta/GetLivesDialog.h"
 #include "game/meta/LifeCounter.h"
+#include "game/meta/Store.h"
 #include "game/shell/ABTest.h"
 #include "game/shell/AdvertisementManager.h"
 #include "game/shell/GameToHost.h"
@@ -40,10 +41,13 @@ std::string ABTuning::ResetGiftCardABTest() {
   test.Reset();
   return test.ABJson();
 }
+int ABTuning::GoldTileLevel() { return GlobalCfgValues::GoldTileLevel(); }
+int ABTuning::GoldTileRate() { return GlobalCfgValues::GoldTileRate(); }
 
 std::string StatisticRewards::CashGetType() { return std::string(StatisticName(Statistic::CashGetType())); }
 void StatisticRewards::StartLifeCounter() { LifeCounter::StartLifeCounter(); }
 
 void ShellMetaScreens::OpenLivesDialog() { GetLivesDialog::OpenDialog(); }
+void ShellMetaScreens::OpenToolStore(ToolType) { Store::OpenDialog(); }
 
 }  // namespace tt

@@ -54,6 +54,8 @@ class ABTuning : public ITuning {
   int InterstitialLevel2() override;
   bool RemoveAdsSwitch() override;
   std::string ResetGiftCardABTest() override;
+  int GoldTileLevel() override;
+  int GoldTileRate() override;
 };
 
 // Cash off, with the cash source kept by Statistic, and the lives' refill countdown.
@@ -68,6 +70,8 @@ class StatisticRewards : public NullRewards {
 class ShellMetaScreens : public TitleHomeScreens {
  public:
   void OpenLivesDialog() override;
+  // The tool store, whichever tool ran out.
+  void OpenToolStore(ToolType tool) override;
 };
 
 }  // namespace tt

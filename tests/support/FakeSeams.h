@@ -67,6 +67,8 @@ class FakeTuning : public FakeBase<ITuning> {
   TT_FAKE_SLOT(int, InterstitialLevel2, interstitialLevel2, (), ())
   TT_FAKE_SLOT(bool, RemoveAdsSwitch, removeAdsSwitch, (), ())
   TT_FAKE_SLOT(std::string, ResetGiftCardABTest, resetGiftCardABTest, (), ())
+  TT_FAKE_SLOT(int, GoldTileLevel, goldTileLevel, (), ())
+  TT_FAKE_SLOT(int, GoldTileRate, goldTileRate, (), ())
 };
 
 class FakeAnalytics : public FakeBase<IAnalytics> {
