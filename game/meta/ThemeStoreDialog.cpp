@@ -140,7 +140,7 @@ void ThemeStoreDialog::Init() {
     if (!t) t = btn->AddComponent<BtnThemeAd>();
     GameObject* text = btn->Find("Text");
     t->btnText = text ? text->GetComponent<ui::Text>() : nullptr;
-    t->decoration = Find(ItemPath(i) + "/decoration");
+    t->decoration = btn->Find("decoration");
     t->iconAd = btn->Find("icon");
     t->iconSelect = btn->Find("select_icon");
     t->coinImg = btn->Find("coin");
@@ -188,7 +188,7 @@ void ThemeStoreDialog::Refresh() {
         if (progress) {
           progress->SetActive(giftCard);
           if (auto* text = progress->GetComponent<ui::Text>())
-            text->SetText(std::to_string(gm.GetWatchAdsThemeTimes(t)) + "/" + std::to_string(BtnThemeAd::adCost) + " " +
+            text->SetText(std::to_string(gm.GetWatchAdsThemeTimes(t)) + "/" + std::to_string(BtnThemeAd::adCost) +
                           ConfigMgr::Instance().GetMessage("theme_ads"));
         }
         state = BtnThemeState::Locked;
