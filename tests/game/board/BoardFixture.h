@@ -2,6 +2,7 @@
 // A game harness with hand-made boards: a layout and the kinds of its tiles in creation
 // order, so each rule can be staged exactly.
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ class BoardTest : public GameHarness {
   static constexpr int kPlentyOfLives = 10000;
   // Whether the next Boot leaves the game screen opening the chapter-1 tutorial steps.
   bool tutorial = false;
+  // Whether the loader may deal a gold tile of its own (tests of the board set theirs).
+  bool goldTiles = false;
 
   void SetUp() override {
     autoBoot = false;
@@ -61,6 +64,7 @@ class BoardTest : public GameHarness {
     // The game screen opens its tutorial steps itself; a test gets them only if it asks.
     if (!tutorial) view().onGuide = nullptr;
     ClearBoardSeams();
+    if (!goldTiles) testing::Faked<testing::FakeTuning>().goldTileLevel = [] { return std::numeric_limits<int>::max(); };
     face = std::make_unique<BoardAppFace>();
     common::AppFace::AssembleAppFace(face.get());
     return true;

@@ -196,7 +196,10 @@ TEST_F(TitleLoopTest, SideButtonsOpenTheirScreenOrSaySoon) {
   // The screens that exist open (the lives' plus button shows while a life is missing).
   UserModel::Instance().SetLifeCount(2);
   for (auto [b, view] : {std::pair{"Panel/bottom_buttons/btn_setting", "SettingDialog"},
-                         std::pair{"Panel/top_value_group/value_life/btn", "GetLivesDialog"}}) {
+                         std::pair{"Panel/top_value_group/value_life/btn", "GetLivesDialog"},
+                         std::pair{"Panel/bottom_buttons/btn_shop", "Store"},
+                         std::pair{"Panel/bottom_buttons/btn_theme", "ThemeStoreDialog"},
+                         std::pair{"Panel/top_value_group/btn_collect/btn", "CollectionDialog"}}) {
     SCOPED_TRACE(b);
     Advance(1.1f);
     ASSERT_TRUE(Tap(std::string("TitleView/") + b));
@@ -206,9 +209,7 @@ TEST_F(TitleLoopTest, SideButtonsOpenTheirScreenOrSaySoon) {
     Advance(0.5f);
   }
   // The others say they are coming.
-  for (const char* b : {"Panel/bottom_buttons/btn_shop",
-                        "Panel/bottom_buttons/btn_theme", "Panel/top_value_group/btn_daily",
-                        "Panel/top_value_group/btn_collect/btn", "Panel/btn_decoratton/btn"}) {
+  for (const char* b : {"Panel/top_value_group/btn_daily", "Panel/btn_decoratton/btn"}) {
     SCOPED_TRACE(b);
     Advance(1.1f);  // the buttons' cool-down
     logCapture->sink().Clear();
