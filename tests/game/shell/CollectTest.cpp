@@ -12,6 +12,7 @@
 #include "common/res/ResMgr.h"
 #include "common/seams/Tuning.h"
 #include "common/time/TimeMgr.h"
+#include "common/time/TimedTaskMgr.h"
 #include "common/ui/UIMgr.h"
 #include "engine/res/Resources.h"
 #include "engine/ui/Graphic.h"
@@ -338,9 +339,8 @@ TEST_F(CollectTest, TheToolStoreOffersByUnlockCoinsAndTheDailyLimit) {
   EXPECT_EQ(gm.GetToolCount(ToolType::Undo), 2);
   close();
 
-  // After midnight the day's purchases are back.
-  clock->AdvanceSeconds(24 * 3600);
-  Advance(2);
+  // At midnight the day's purchases are back (the scheduler's own crossing is its tests').
+  TimedTaskMgr::ZeroTask(1, false);
   EXPECT_EQ(gm.GetWatchAdsToolTimes(ToolType::Undo), Provider<ITuning>::Get().WatchAdsPropTimesInDay());
   open();
   EXPECT_EQ(bgName(), "btn_bg_yellow_long");
@@ -410,18 +410,6 @@ TEST_F(CollectTest, ThemesUnlockByCoinsOrVideosAndTheChosenOneDrawsTheNextLevel)
   EXPECT_EQ(TextOf("ThemeStoreDialog/Panel/body/Scroll View/Viewport/Content/Item1/BtnThemeAd/Text"), "Use");
   close();
 
-  // Every tile of the next level is drawn in the chosen art.
-  ASSERT_TRUE(PlayLevel(1, 3));
-  auto atlas = ResMgr::Instance().LoadAtlas("Tiles");
-  int tiles = 0;
-  for (auto& list : LevelControl::Instance().TileLists)
-    for (Tile* t : list) {
-      auto* icon = t->gameObject()->Find("icon")->GetComponent<ui::Image>();
-      EXPECT_EQ(icon->sprite, atlas->GetSprite("Christmas_" + std::to_string(t->Type)));
-      ++tiles;
-    }
-  EXPECT_GT(tiles, 0);
-
   // Videos (the gift-card economy on): the third one unlocks; a failed one counts nothing.
   GiftCard(true);
   gm.SetWatchAdsThemeTimes(Theme::Food, 2);
@@ -448,6 +436,18 @@ TEST_F(CollectTest, ThemesUnlockByCoinsOrVideosAndTheChosenOneDrawsTheNextLevel)
   EXPECT_EQ(TextOf(item3 + "/BtnThemeAd/Text"), "Use");
   EXPECT_EQ(gm.GameTheme(), Theme::Christmas);
   close();
+  // Every tile of the next level is drawn in the chosen art.
+  ASSERT_TRUE(PlayLevel(1, 3));
+  auto atlas = ResMgr::Instance().LoadAtlas("Tiles");
+  int tiles = 0;
+  for (auto& list : LevelControl::Instance().TileLists)
+    for (Tile* t : list) {
+      auto* icon = t->gameObject()->Find("icon")->GetComponent<ui::Image>();
+      EXPECT_EQ(icon->sprite, atlas->GetSprite("Christmas_" + std::to_string(t->Type)));
+      ++tiles;
+    }
+  EXPECT_GT(tiles, 0);
+
 }
 
 }  // namespace
