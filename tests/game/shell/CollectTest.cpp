@@ -268,6 +268,41 @@ TEST_F(CollectTest, EachTradeTakesItsTilesAndPaysOnlyWhenTheSetIsOwned) {
   }
 }
 
+TEST_F(CollectTest, TheCollectionRedrawsAsGoldTilesArrive) {
+  for (int k = 1; k <= 5; ++k) Owned().Set(k, 0);
+  Prefs().SetCollectionAmount(4, -3);  // a tampered count owns nothing
+  UIMgr::Instance()->Open<CollectionDialog>();
+  Advance(0.5f);
+  const std::string undo = "CollectionDialog/Panel/Scroll View/Viewport/Content/ItemUndo";
+  const std::string reset = "CollectionDialog/Panel/Scroll View/Viewport/Content/ItemReset";
+  EXPECT_FALSE(Shown(undo + "/gold0/count")) << "none owned: no count";
+  EXPECT_FALSE(Shown(reset + "/gold0/count"));
+  EXPECT_EQ(Find(reset + "/Button")->GetComponent<ui::Image>()->sprite->name, "btn_bg_gary_long");
+  EXPECT_FALSE(CollectControl::Instance().AbleToRedeem());
+
+  CollectControl::Instance().AwardGoldMahjong(3);
+  CollectControl::Instance().AwardGoldMahjong(3);
+  Advance(0.1f);
+  EXPECT_TRUE(Shown(undo + "/gold0/count"));
+  EXPECT_EQ(TextOf(undo + "/gold0/count"), "x2");
+  EXPECT_EQ(Find(undo + "/Button")->GetComponent<ui::Image>()->sprite->name, "btn_bg_green_long");
+  EXPECT_EQ(TextOf("CollectionDialog/Panel/Scroll View/Viewport/Content/ItemLive/gold0/count"), "x2")
+      << "every tile of that kind redraws";
+  EXPECT_EQ(Find(reset + "/Button")->GetComponent<ui::Image>()->sprite->name, "btn_bg_gary_long");
+  EXPECT_TRUE(CollectControl::Instance().AbleToRedeem());
+  EXPECT_EQ(Prefs().goldHaveGotValue(), 2);
+  EXPECT_EQ(Uploads("tile_goldtile_get").size(), 2u);
+
+  // Infinite lives traded while a period runs add a period on top.
+  Owned().Set(4, 1);
+  Owned().Set(5, 1);
+  InfiniteLife::StartInfiniteLife();
+  const int left = InfiniteLife::InfiniteSecond();
+  ASSERT_TRUE(CollectControl::Instance().GetReward(2));
+  EXPECT_EQ(InfiniteLife::InfiniteSecond(), left + InfiniteLife::Interval());
+  EXPECT_EQ(Owned().Get(3), 1);
+}
+
 TEST_F(CollectTest, TheToolStoreOffersByUnlockCoinsAndTheDailyLimit) {
   GameModel& gm = GameModel::Instance();
   const std::string row = "Store/Panel/take_back/btn_default";
@@ -380,7 +415,7 @@ TEST_F(CollectTest, ThemesUnlockByCoinsOrVideosAndTheChosenOneDrawsTheNextLevel)
   // Coins (the gift-card economy off): one coin short changes nothing.
   Prefs().SetCoinCount(7999);
   open();
-  EXPECT_TRUE(gm.IsThemeUnlock(Theme::Fruit)) << "the theme in use";
+  EXPECT_TRUE(Prefs().IsThemeUnlock(Theme::Fruit)) << "the theme in use is stored as unlocked";
   EXPECT_EQ(TextOf(item2 + "/BtnThemeAd/Text"), "8000");
   EXPECT_TRUE(Shown(item2 + "/BtnThemeAd/coin"));
   EXPECT_FALSE(Shown(item2 + "/ad_progress"));
