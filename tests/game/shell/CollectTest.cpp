@@ -391,12 +391,22 @@ TEST_F(CollectTest, TheToolStoreOffersByUnlockCoinsAndTheDailyLimit) {
 
 TEST_F(CollectTest, TheGameScreensEmptyToolButtonOpensTheStore) {
   GameModel::Instance().SetToolUnlock(ToolType::Undo);
+  GameModel::Instance().SetWatchAdsToolTimes(ToolType::Undo, 3);
+  Prefs().SetCoinCount(0);
   ASSERT_TRUE(PlayNineTiles(1, 2));
   GameModel::Instance().SetToolCount(ToolType::Undo, 0);
   Advance(0.5f);
   ASSERT_TRUE(Tap("GameView/Panel/Bottom/btn_undo"));
   Advance(0.5f);
-  EXPECT_EQ(State<Store>(), EViewState::Open);
+  ASSERT_EQ(State<Store>(), EViewState::Open);
+  // Bought there, the tool is on the game screen's button at once.
+  host->ClearCalls();
+  ASSERT_TRUE(Tap("Store/Panel/take_back/btn_default"));
+  ASSERT_EQ(host->Count("WatchVideoBridge"), 1);
+  host->Respond(103, "1");
+  Advance(0.3f);
+  EXPECT_EQ(GameModel::Instance().GetToolCount(ToolType::Undo), 1);
+  EXPECT_EQ(TextOf("GameView/Panel/Bottom/btn_undo/tips/Text"), "1");
 }
 
 TEST_F(CollectTest, ThemesUnlockByCoinsOrVideosAndTheChosenOneDrawsTheNextLevel) {
