@@ -57,12 +57,12 @@ int CashRewardControl::GetCashReward() {
   return cfg.CashBase() + (range > 0 ? Random::Range(0, range) : 0);
 }
 
-int CashRewardControl::GetCoinReward() {
-  return coin_rewards[DrawByWeights(coin_weights, Random::Value())];
-}
+int CashRewardControl::GetCoinReward() { return GetCoinReward(Random::Value()); }
+int CashRewardControl::GetSigninRewardCoin() { return GetSigninRewardCoin(Random::Value()); }
 
-int CashRewardControl::GetSigninRewardCoin() {
-  return coin_rewards[DrawByWeights(signin_coin_weights, Random::Value())];
+int CashRewardControl::GetCoinReward(float unit) { return coin_rewards[DrawByWeights(coin_weights, unit)]; }
+int CashRewardControl::GetSigninRewardCoin(float unit) {
+  return coin_rewards[DrawByWeights(signin_coin_weights, unit)];
 }
 
 void CashRewardControl::ReceiveCashReward(int cashReward, std::function<void(float)> callBack) {

@@ -40,6 +40,9 @@ class CashRewardControl : public BaseControl<CashRewardControl> {
   int GetCashReward();
   int GetCoinReward();
   int GetSigninRewardCoin();
+  // The same for a given uniform draw in [0, 1).
+  int GetCoinReward(float unit);
+  int GetSigninRewardCoin(float unit);
 
   // Pays cash behind the waiting view; callBack gets the cash in the player's currency.
   void ReceiveCashReward(int cashReward, std::function<void(float)> callBack);

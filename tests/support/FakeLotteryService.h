@@ -76,12 +76,13 @@ class FakeLotteryService : public ILotteryService {
     if (handle) handle(-1);
   }
 
-  // Answers the oldest waiting lottery request.
-  void Answer(int code, const ActivityResult* result) {
+  // Answers the oldest waiting lottery request; `last` false keeps it waiting (a request
+  // that is re-sent after a transport failure answers again).
+  void Answer(int code, const ActivityResult* result, bool last = true) {
     if (pending.empty()) return;
-    Pending p = std::move(pending.front());
-    pending.erase(pending.begin());
-    if (p.handle) p.handle(code, result);
+    LotteryHandle handle = pending.front().handle;
+    if (last) pending.erase(pending.begin());
+    if (handle) handle(code, result);
   }
   // Answers the oldest waiting request with the awards its ids stand for.
   void Pay() {
