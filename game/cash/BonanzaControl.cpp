@@ -33,10 +33,26 @@ bool ParseServiceInt(const std::string& text, long long& value) {
 
 void BonanzaControl::GetUserInfo(std::function<void()> handle) {
   if (!Provider<ITuning>::Get().GiftCardSwitch()) return;
-  Provider<ILotteryService>::Get().GetUserInfo([handle = std::move(handle)](const UserInfoV1Response* user) {
+  if (handle) m_userInfoHandles.push_back(std::move(handle));
+  if (m_askingUserInfo) return;
+  m_askingUserInfo = true;
+  AskUserInfo();
+}
+
+void BonanzaControl::AskUserInfo() {
+  if (!Provider<ITuning>::Get().GiftCardSwitch()) {
+    m_askingUserInfo = false;
+    m_userInfoHandles.clear();
+    return;
+  }
+  Provider<ILotteryService>::Get().GetUserInfo([](const UserInfoV1Response* user) {
+    if (!Exists()) return;
+    BonanzaControl& self = Instance();
     if (!user) {
       log::Error("获取用户信息失败");
-      FrameworkScheduler::WaitForSeconds(kRetrySeconds, [handle] { BonanzaControl::Instance().GetUserInfo(handle); });
+      self.WaitForSeconds(kRetrySeconds, [] {
+        if (Exists()) Instance().AskUserInfo();
+      });
       return;
     }
     UserModel& model = UserModel::Instance();
@@ -44,7 +60,10 @@ void BonanzaControl::GetUserInfo(std::function<void()> handle) {
     double cash = 0;
     if (ParseServiceDecimal(user->cash, cash)) model.SetCashValue(static_cast<float>(cash));
     else log::Error("BonanzaControl: the user's cash reads \"" + user->cash + "\"; the balance stays");
-    if (handle) handle();
+    self.m_askingUserInfo = false;
+    std::vector<std::function<void()>> handles = std::move(self.m_userInfoHandles);
+    self.m_userInfoHandles.clear();
+    for (auto& h : handles) h();
   });
 }
 

@@ -16,7 +16,8 @@ class BonanzaControl : public BaseControl<BonanzaControl> {
 
   // With the gift-card switch on: coins and cash from the service's record, then
   // handle(); without a record, asks again every second until one comes. A cash text
-  // that is not a number leaves the cash balance as it is.
+  // that is not a number leaves the cash balance as it is. Calls while one is being
+  // asked for wait for the same record (every return to the game calls this).
   void GetUserInfo(std::function<void()> handle = {});
   void StartLotteryByIds(const std::vector<int>& ids, ILotteryService::LotteryHandle handle);
   void StartLotteryById(int id, ILotteryService::LotteryHandle handle);
@@ -30,6 +31,10 @@ class BonanzaControl : public BaseControl<BonanzaControl> {
  private:
   friend class Singleton<BonanzaControl>;
   BonanzaControl() = default;
+  void AskUserInfo();
+
+  bool m_askingUserInfo = false;
+  std::vector<std::function<void()>> m_userInfoHandles;
 };
 
 // A decimal amount as the service writes it ("12.50"); false for anything else

@@ -36,8 +36,12 @@ TEST_F(BonanzaControlTest, UserInfoIsAskedAgainEverySecondUntilARecordComes) {
     handle(++answers < 3 ? nullptr : &r);
   };
   UserModel::Instance().SetCoinCount(5);
-  int handled = 0;
+  int handled = 0, alsoHandled = 0;
   BonanzaControl::Instance().GetUserInfo([&handled] { ++handled; });
+  EXPECT_EQ(service->userInfoCalls, 1);
+  // Returns to the game while it is being asked for wait for the same record.
+  BonanzaControl::Instance().GetUserInfo();
+  BonanzaControl::Instance().GetUserInfo([&alsoHandled] { ++alsoHandled; });
   EXPECT_EQ(service->userInfoCalls, 1);
   EXPECT_TRUE(logCapture->sink().Contains("获取用户信息失败"));
   EXPECT_EQ(UserModel::Instance().CoinCount(), 5) << "nothing changes without a record";
@@ -49,11 +53,14 @@ TEST_F(BonanzaControlTest, UserInfoIsAskedAgainEverySecondUntilARecordComes) {
   Advance(1.1f);
   EXPECT_EQ(service->userInfoCalls, 3);
   EXPECT_EQ(handled, 1);
+  EXPECT_EQ(alsoHandled, 1);
   EXPECT_EQ(UserModel::Instance().CoinCount(), 777);
   EXPECT_NEAR(UserModel::Instance().CashValue(), 12.34f, 1e-4);
   Advance(3);
   EXPECT_EQ(service->userInfoCalls, 3) << "no more asking once a record came";
   EXPECT_EQ(handled, 1);
+  BonanzaControl::Instance().GetUserInfo();
+  EXPECT_EQ(service->userInfoCalls, 4) << "a later call asks afresh";
 }
 
 TEST_F(BonanzaControlTest, UserInfoTakesTheRecordAsItIsAndNothingWithTheSwitchOff) {
