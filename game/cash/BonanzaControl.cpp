@@ -83,7 +83,7 @@ void BonanzaControl::GetLotteryList() {
   Provider<ILotteryService>::Get().GetLotteryList([](const std::vector<ActivityDetail>* list) {
     if (!list) return;
     for (const ActivityDetail& a : *list)
-      log::Error(std::to_string(a.group) + " = " + std::to_string(a.sequence) + " = " + std::to_string(a.id));
+      log::Diagnostic(log::Level::Error, std::to_string(a.group) + " = " + std::to_string(a.sequence) + " = " + std::to_string(a.id));
   });
 }
 
@@ -91,12 +91,14 @@ void BonanzaControl::GetGoodList() {
   Provider<ILotteryService>::Get().GetGoodList([](const std::vector<GoodsDetail>* list) {
     if (!list) return;
     for (const GoodsDetail& g : *list)
-      log::Error(g.name + " = " + g.price + " = " + std::to_string(g.point_price) + " = " + std::to_string(g.redeem_way));
+      log::Diagnostic(log::Level::Error, g.name + " = " + g.price + " = " + std::to_string(g.point_price) + " = " + std::to_string(g.redeem_way));
   });
 }
 
 void BonanzaControl::Consume() {
-  Provider<ILotteryService>::Get().Consume(50, [](int64_t orderId) { log::Error(std::to_string(orderId)); });
+  Provider<ILotteryService>::Get().Consume(50, [](int64_t orderId) {
+    log::Diagnostic(log::Level::Error, std::to_string(orderId));
+  });
 }
 
 }  // namespace tt

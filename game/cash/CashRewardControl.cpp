@@ -42,7 +42,7 @@ void CashRewardControl::Init() {
 
 CashRewardData CashRewardControl::GetCashRewardCfg() {
   const int key = std::min(PlayerPrefsMgr::Instance().CashRewardCount(), kMaxCashRewardKey);
-  log::Error("获取现金奖励次数：" + std::to_string(key));
+  log::Diagnostic(log::Level::Error, "获取现金奖励次数：" + std::to_string(key));
   return CashRewardWebConfig::Instance().GetData(key);
 }
 
@@ -105,7 +105,8 @@ std::vector<int> CashRewardControl::RewardIds(int cashReward, int coinReward) {
 }
 
 void CashRewardControl::ReceiveReward(int cashReward, int coinReward, RewardCallback callBack) {
-  log::Error(text::Format("cashReward = {0}，coinReward = {1}", static_cast<float>(cashReward) / 100.f, coinReward));
+  log::Diagnostic(log::Level::Error,
+                  text::Format("cashReward = {0}，coinReward = {1}", static_cast<float>(cashReward) / 100.f, coinReward));
   if (!(CanRewardCash() && cashReward > 0)) cashReward = 0;
   const std::vector<int> ids = RewardIds(cashReward, coinReward);
   if (ids.empty()) {
