@@ -1,6 +1,7 @@
 #include "game/cash/CashRewardControl.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "common/prefs/PlayerPrefsMgr.h"
@@ -139,7 +140,9 @@ void CashRewardControl::ReceiveReward(int cashReward, int coinReward, RewardCall
     for (const Award& award : result->awards) {
       if (award.type == LotteryAssetType::POINT) {
         long long points = 0;
-        if (ParseServiceInt(award.content, points) && points >= 0) coinSum += points;
+        // Capped at the largest balance, so no sum of awards overflows.
+        if (ParseServiceInt(award.content, points) && points >= 0)
+          coinSum = std::min<long long>(coinSum + std::min<long long>(points, INT32_MAX), INT32_MAX);
         else log::Error("CashRewardControl: a point award reads \"" + award.content + "\"; skipped");
       } else if (award.type == LotteryAssetType::CASH) {
         double cash = 0;

@@ -150,6 +150,9 @@ TEST_F(CashRewardControlTest, AWinningAnswerCountsOneCashPaymentWhateverItHolds)
         MakeAward(LotteryAssetType::CASH, "-3"), MakeAward(LotteryAssetType::POINT, "12x"),
         MakeAward(LotteryAssetType::POINT, "3")},
        0, 0, 3},
+      {"huge points stop at the largest balance",
+       {MakeAward(LotteryAssetType::POINT, "9223372036854775807"), MakeAward(LotteryAssetType::POINT, "9000000000")},
+       0, 0, INT32_MAX - 10},
   };
   service->payAtOnce = false;
   for (const Case& c : cases) {
