@@ -31,7 +31,9 @@ void HideWaiting() {
       if (w->IsShowing) w->Close();
 }
 
-bool IsServiceCode(int code) { return code >= LotteryCode::SUCCEED; }
+// HTTP result codes of a failed transfer (1 to 5); the request re-sends itself after them.
+// 0 is a transfer that worked with an answer that could not be read: final, like a refusal.
+bool IsTransportFailure(int code) { return code > 0 && code < LotteryCode::SUCCEED; }
 
 }  // namespace
 
@@ -124,7 +126,7 @@ void CashRewardControl::ReceiveReward(int cashReward, int coinReward, RewardCall
   };
   BonanzaControl::Instance().StartLotteryByIds(ids, [cashReward, coinReward, pending, finish](int code,
                                                                                             const ActivityResult* result) {
-    if (!IsServiceCode(code)) {
+    if (IsTransportFailure(code)) {
       // The request is re-sent by itself; its last answer follows.
       log::Warning("CashRewardControl: the reward request failed with result " + std::to_string(code) + "; re-sending");
       return;

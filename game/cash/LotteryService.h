@@ -20,8 +20,9 @@ class ILotteryService {
   // The user's record; null when the service gave none.
   using UserInfoHandle = std::function<void(const UserInfoV1Response* user)>;
   // A service code (LotteryCode) with the result for WIN_REWARD, NO_REWARD and
-  // LOTTERY_TIMES_OVER_THE_LIMIT, else null. A transport failure arrives as an HTTP result
-  // code (1 to 5) while the request is still being re-sent; its last answer follows.
+  // LOTTERY_TIMES_OVER_THE_LIMIT, else null; 0 for an answer that could not be read. A
+  // transport failure arrives as an HTTP result code (1 to 5) while the request is still
+  // being re-sent; its last answer follows.
   using LotteryHandle = std::function<void(int code, const ActivityResult* result)>;
   // The currency code and the rate to the base currency; "" and -1 on failure.
   using CurrencyHandle = std::function<void(const std::string& currency, double rate)>;

@@ -188,6 +188,7 @@ TEST_F(CashRewardControlTest, AnAnswerThatPaysNothingEndsTheWaitCreditsNothingAn
       {"a win without awards", LotteryCode::WIN_REWARD, &empty},
       {"a win without a result", LotteryCode::WIN_REWARD, nullptr},
       {"another service code", LotteryCode::SDK_SIGNATURE_FAILED, nullptr},
+      {"an answer that could not be read", 0, nullptr},
   };
   service->payAtOnce = false;
   for (const Case& c : cases) {

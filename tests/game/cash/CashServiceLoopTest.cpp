@@ -25,6 +25,7 @@ class CashServiceLoopTest : public testing::CashTest {
     if (HasFatalFailure()) return;
     services::ServicesOptions o = services::ServicesOptions::FromSettings(::tt::testing::AssetsDir());
     o.port = 0;
+    o.cashFault = fault;
     // The server's clock is the game's: it refuses time stamps far from its own.
     o.nowMs = [c = clock] { return c->NowUnixMs(); };
     o.log = [](const std::string&) {};
@@ -51,7 +52,14 @@ class CashServiceLoopTest : public testing::CashTest {
     return got;
   }
 
+  services::CashFault fault = services::CashFault::None;
   std::unique_ptr<services::Services> services_;
+};
+
+// A service whose every answer is status 200 and no envelope.
+class GarbledCashServiceTest : public CashServiceLoopTest {
+ protected:
+  GarbledCashServiceTest() { fault = services::CashFault::Garbage; }
 };
 
 TEST_F(CashServiceLoopTest, ARewardIsCreditedAsTheServiceHoldsIt) {
@@ -82,6 +90,22 @@ TEST_F(CashServiceLoopTest, ARewardIsCreditedAsTheServiceHoldsIt) {
   BonanzaControl::Instance().GetCurrency([&rate](const std::string&, double r) { rate = r; });
   ASSERT_TRUE(Pump([&rate] { return rate.has_value(); }));
   EXPECT_GT(*rate, 0) << "the service knows the player's currency";
+}
+
+// The transfer worked but the answer cannot be read: the wait ends, nothing is credited,
+// the player is told.
+TEST_F(GarbledCashServiceTest, AnUnreadableAnswerEndsTheWaitAndPaysNothing) {
+  UserModel::Instance().SetCoinCount(30);
+  std::optional<float> paid;
+  CashRewardControl::Instance().ReceiveCashReward(120, [&paid](float cash) { paid = cash; });
+  EXPECT_TRUE(WaitingShown());
+  ASSERT_TRUE(Pump([&paid] { return paid.has_value(); }));
+  EXPECT_EQ(*paid, 0.f);
+  EXPECT_FALSE(WaitingShown());
+  EXPECT_EQ(ToastText(), NotPaidText());
+  EXPECT_FLOAT_EQ(UserModel::Instance().CashValue(), 0);
+  EXPECT_EQ(UserModel::Instance().CoinCount(), 30);
+  EXPECT_EQ(PlayerPrefsMgr::Instance().CashRewardCount(), 1);
 }
 
 }  // namespace
