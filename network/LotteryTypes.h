@@ -3,6 +3,7 @@
 // records of versions 1 to 3. Readers leave a missing key at its default; writers write
 // every field (unset text as null, unset numbers as 0).
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -110,5 +111,61 @@ void from_json(const nlohmann::json& j, ActivityResult& r);
 void from_json(const nlohmann::json& j, GoodsDetail& r);
 void from_json(const nlohmann::json& j, ConsumeOrderV1Response& r);
 void from_json(const nlohmann::json& j, Currency& r);
+
+// Records of version 3 only.
+struct ActivityForm {
+  std::vector<std::string> lottery_ids;  // activity ids in decimal
+};
+
+struct ClaimForm {
+  int64_t play_id = 0;
+};
+
+struct CustomAddRequest {
+  int activity_id = 0;
+  double add_count = 0;
+};
+
+struct RedeemForm {
+  int64_t goods_id = 0;
+  std::string remark;
+  int cost_type = 0;
+  std::string nick_name, email;
+  int gender = 0;
+  std::string country, extra, pay_account;
+  int pay_account_type = 0;
+  std::vector<std::string> redeem_image;
+};
+
+struct UserAssetResponse {
+  std::string currency;
+  std::map<std::string, std::string> asset;  // asset amounts by asset kind
+};
+
+struct CustomAddActivityResult {
+  int64_t play_id = 0;
+  double added_count = 0;
+};
+
+struct UserRedeemRecord {
+  int64_t uuid = 0;
+  int cost_type = 0;
+  double cost = 0;
+  int pay_account_type = 0;
+  int64_t create_time = 0;
+};
+
+struct ThirdpartySign {
+  std::string sign, content;
+};
+
+void to_json(nlohmann::json& j, const ActivityForm& r);
+void to_json(nlohmann::json& j, const ClaimForm& r);
+void to_json(nlohmann::json& j, const CustomAddRequest& r);
+void to_json(nlohmann::json& j, const RedeemForm& r);
+void from_json(const nlohmann::json& j, UserAssetResponse& r);
+void from_json(const nlohmann::json& j, CustomAddActivityResult& r);
+void from_json(const nlohmann::json& j, UserRedeemRecord& r);
+void from_json(const nlohmann::json& j, ThirdpartySign& r);
 
 }  // namespace tt

@@ -4,6 +4,7 @@
 #include "common/ui/UIMgr.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Renderer.h"
+#include "game/cash/LotteryV1Service.h"
 #include "game/board/DialogScreens.h"
 #include "game/meta/MetaDialogs.h"
 #include "game/meta/GetLivesDialog.h"
@@ -50,6 +51,8 @@ void InstallProviders() {
   Provider<IMetaScreens>::Install(std::make_shared<DialogScreens>(Provider<IMetaScreens>::Current()));
   Provider<ITitleActions>::Install(std::make_shared<ShellTitleActions>());
   Provider<ILifeClock>::Install(std::make_shared<CounterLifeClock>());
+  // The cash controllers reach the cash service through its version 1/2 client.
+  Provider<ILotteryService>::Install(std::make_shared<LotteryV1Service>());
   // The title screen's side screens that exist open by their class names.
   UIMgr::RegisterView<SettingDialog>();
   UIMgr::RegisterView<GetLivesDialog>();

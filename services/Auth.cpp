@@ -35,9 +35,14 @@ size_t ReplayGuard::size() const {
 
 AuthResult Authenticate(const Call& call, const ServerKeys& keys, const AuthRules& rules,
                         std::optional<int64_t> nowMs, ReplayGuard* replay) {
+  return Authenticate(call, call.body(), keys, rules, nowMs, replay);
+}
+
+AuthResult Authenticate(const Call& call, std::string_view signedBody, const ServerKeys& keys,
+                        const AuthRules& rules, std::optional<int64_t> nowMs, ReplayGuard* replay) {
   const std::string given = call.Header(rules.signatureHeader);
   if (given.empty()) return Refused(401, ResultCode::SDK_SIGNATURE_FAILED, "no " + rules.signatureHeader + " header");
-  const std::string expected = Sign(keys.apiSecret, StringToSign(call.method(), call.path, call.rawQuery, call.body()));
+  const std::string expected = Sign(keys.apiSecret, StringToSign(call.method(), call.path, call.rawQuery, signedBody));
   if (!SameSignature(expected, given)) return Refused(401, ResultCode::SDK_SIGNATURE_FAILED, "signature mismatch");
 
   auto key = call.Arg(rules.keyArg);

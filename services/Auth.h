@@ -63,5 +63,10 @@ class ReplayGuard {
 // request whose signature was accepted before.
 AuthResult Authenticate(const Call& call, const ServerKeys& keys, const AuthRules& rules = {},
                         std::optional<int64_t> nowMs = std::nullopt, ReplayGuard* replay = nullptr);
+// The same, with the signature checked over `signedBody` instead of the body as sent (a
+// body that travels encrypted is signed in its plain form).
+AuthResult Authenticate(const Call& call, std::string_view signedBody, const ServerKeys& keys,
+                        const AuthRules& rules = {}, std::optional<int64_t> nowMs = std::nullopt,
+                        ReplayGuard* replay = nullptr);
 
 }  // namespace tt::services

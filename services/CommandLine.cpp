@@ -6,7 +6,7 @@ namespace tt::services {
 
 const char* CommandLineUsage() {
   return "usage: tiletrio-services [--port N] [--host ADDR] [--db PATH] [--settings PATH] [--assets DIR] "
-         "[--put-config NAME=FILE]...";
+         "[--put-config NAME=FILE]... [--cash-fault MODE[:MS]]";
 }
 
 const char* CommandLineHelp() {
@@ -15,7 +15,9 @@ const char* CommandLineHelp() {
          "  --db PATH       SQLite file of the services' data (default: tiletrio-services.db)\n"
          "  --settings PATH deployment settings (default: the usual settings.json)\n"
          "  --assets DIR    packaged assets whose tables seed a new database\n"
-         "  --put-config NAME=FILE  store FILE (a JSON array) as configuration NAME\n";
+         "  --put-config NAME=FILE  store FILE (a JSON array) as configuration NAME\n"
+         "  --cash-fault MODE[:MS]  the cash service misbehaves: none, slow (waits MS ms, default 2000),\n"
+         "                  drop, 500, garbage or wrong-des\n";
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::string defaultAssetsDir) {
@@ -28,7 +30,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::string defa
       continue;
     }
     const bool known = a == "--port" || a == "--host" || a == "--db" || a == "--settings" || a == "--assets" ||
-                       a == "--put-config";
+                       a == "--put-config" || a == "--cash-fault";
     if (!known) {
       c.error = "unknown argument '" + a + "'";
       return c;
@@ -51,6 +53,17 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::string defa
         return c;
       }
       (a == "--host" ? c.host : a == "--db" ? c.dbPath : a == "--settings" ? c.settingsPath : c.assetsDir) = v;
+    } else if (a == "--cash-fault") {
+      const size_t colon = v.find(':');
+      auto mode = ParseCashFault(v.substr(0, colon));
+      std::optional<int64_t> ms;
+      if (colon != std::string::npos) ms = text::ParseInt64(v.substr(colon + 1));
+      if (!mode || (colon != std::string::npos && (!ms || *ms < 0 || *ms > 600000))) {
+        c.error = "--cash-fault wants none, slow[:MS], drop, 500, garbage or wrong-des, not '" + v + "'";
+        return c;
+      }
+      c.cashFault = *mode;
+      if (ms) c.cashSlowMs = static_cast<int>(*ms);
     } else {
       const size_t eq = v.find('=');
       if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) {

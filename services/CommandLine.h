@@ -2,8 +2,10 @@
 // The command line of tiletrio-services:
 //
 //   tiletrio-services [--port N] [--host ADDR] [--db PATH] [--settings PATH] [--assets DIR]
-//                     [--put-config NAME=FILE]...
+//                     [--put-config NAME=FILE]... [--cash-fault MODE[:MS]]
 #include <optional>
+
+#include "services/CashService.h"
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +19,8 @@ struct CommandLine {
   std::string settingsPath;  // "": the usual settings.json
   std::string assetsDir;
   std::vector<std::pair<std::string, std::string>> putConfigs;  // name, file
+  std::optional<CashFault> cashFault;  // unset: services.cash.fault of the settings
+  std::optional<int> cashSlowMs;
   bool help = false;
   std::string error;  // one line naming the bad argument; "" when the line is good
 };

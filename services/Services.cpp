@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -68,6 +69,21 @@ ServicesOptions ServicesOptions::FromSettings(const std::string& assetsDir) {
   AddBase(o.cashBases, Settings::GetString("servers.cash.test"));
   o.configKeys = KeysAt("servers.config");
   o.cashKeys = KeysAt("servers.cash");
+  {
+    std::filesystem::path file = Settings::GetString("services.cash.activities", "cash-activities.json");
+    if (file.is_relative() && !Settings::Origin().empty())
+      file = std::filesystem::path(Settings::Origin()).parent_path() / file;
+    if (auto text = ReadFile(file)) {
+      o.cashCatalog = std::move(*text);
+      o.cashCatalogOrigin = file.string();
+    } else {
+      log::Warning("services: no cash activities file " + file.string() + "; the cash service has no activities");
+    }
+    const std::string fault = Settings::GetString("services.cash.fault", "none");
+    if (auto f = ParseCashFault(fault)) o.cashFault = *f;
+    else log::Error("services: services.cash.fault '" + fault + "' is not a fault mode; none is used");
+    o.cashSlowMs = static_cast<int>(std::clamp<int64_t>(Settings::GetInt("services.cash.slowMs", 2000), 0, 600000));
+  }
   if (!assetsDir.empty()) {
     const std::string key = Settings::TableKey();
     for (const auto& [name, table] : ConfigTables()) {
@@ -110,6 +126,16 @@ bool Services::Start() {
   config_ = std::make_unique<ConfigService>(db_, options_.configKeys, logger_, options_.nowMs);
   time_ = std::make_unique<TimeService>(options_.nowMs);
   if (!config_->Prepare()) return Fail("configurations table: " + db_.error());
+  CashCatalog catalog;
+  if (!options_.cashCatalog.empty()) {
+    std::string why;
+    if (auto c = CashCatalog::Parse(options_.cashCatalog, &why)) catalog = std::move(*c);
+    else logger_.Write("cash: " + options_.cashCatalogOrigin + " is not a usable activities file (" + why +
+                       "); no activities, goods or currencies are served");
+  }
+  cash_ = std::make_unique<CashService>(db_, options_.cashKeys, logger_, options_.nowMs, std::move(catalog));
+  cash_->SetFault(options_.cashFault, options_.cashSlowMs);
+  if (!cash_->Prepare()) return Fail("cash tables: " + db_.error());
   for (const auto& [name, text] : options_.seedConfigs)
     if (!config_->Seed(name, text)) logger_.Write("config: seed " + name + " is not a JSON array; not stored");
 
@@ -129,12 +155,14 @@ bool Services::Start() {
   // within about a second of silence.
   server_->set_keep_alive_timeout(1);
   server_->set_read_timeout(1);
+  server_->set_payload_max_length(options_.maxBodyBytes);
   server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.body.empty()) res.set_content(Envelope(0, nullptr, 0).dump(), "application/json");
   });
   Router router(*server_, logger_);
   for (const auto& base : options_.configBases) config_->Mount(router, base);
   for (const auto& base : options_.timeBases) time_->Mount(router, base);
+  for (const auto& base : options_.cashBases) cash_->Mount(router, base);
 
   if (options_.port == 0) {
     port_ = server_->bind_to_any_port(options_.host);

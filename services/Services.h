@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "services/Auth.h"
+#include "services/CashService.h"
 #include "services/ConfigService.h"
 #include "services/Database.h"
 #include "services/Service.h"
@@ -39,11 +40,20 @@ struct ServicesOptions {
   // Mount points: the path parts of each server's official and test addresses.
   std::vector<std::string> configBases;
   std::vector<std::string> timeBases;
-  std::vector<std::string> cashBases;  // for the cash service (not served yet)
+  std::vector<std::string> cashBases;
   ServerKeys configKeys;
   ServerKeys cashKeys;
   // Configurations stored when the database has none of that name (name -> JSON array).
   std::map<std::string, std::string> seedConfigs;
+  // The cash service's activities, goods and currencies (the JSON of its deployment file;
+  // "" : none). A text that does not parse is logged and serves nothing.
+  std::string cashCatalog;
+  std::string cashCatalogOrigin = "text";
+  // How the cash service misbehaves on purpose, and how long "slow" waits.
+  CashFault cashFault = CashFault::None;
+  int cashSlowMs = 2000;
+  // The largest request body taken (a larger one is answered 413 unread).
+  size_t maxBodyBytes = 64 * 1024;
   // UTC milliseconds since 1970 (the system clock when empty); called on server threads.
   std::function<int64_t()> nowMs;
   // Log lines (stderr when empty); called on server threads, one at a time.
@@ -54,7 +64,10 @@ struct ServicesOptions {
 
   // Everything from the deployment settings (read on the calling thread): host and port
   // (services.host, services.port), bases and keys (servers.*), and the seed
-  // configurations from the packaged tables under assetsDir/Data ("" : no seeds).
+  // configurations from the packaged tables under assetsDir/Data ("" : no seeds), the
+  // cash service's activities file (services.cash.activities, relative to the settings
+  // file's folder; "cash-activities.json" there when unset) and its fault mode
+  // (services.cash.fault, services.cash.slowMs).
   static ServicesOptions FromSettings(const std::string& assetsDir);
   // The packaged tables behind each configuration name.
   static const std::map<std::string, std::string>& ConfigTables();
@@ -80,6 +93,7 @@ class Services {
   std::string BaseUrl() const;
 
   ConfigService& configs() { return *config_; }
+  CashService& cash() { return *cash_; }
   Database& database() { return db_; }
   const ServicesOptions& options() const { return options_; }
 
@@ -92,6 +106,7 @@ class Services {
   std::unique_ptr<httplib::Server> server_;
   std::unique_ptr<ConfigService> config_;
   std::unique_ptr<TimeService> time_;
+  std::unique_ptr<CashService> cash_;
   std::thread thread_;
   int port_ = 0;
   bool running_ = false;

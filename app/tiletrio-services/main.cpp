@@ -1,4 +1,4 @@
-// tiletrio-services: the local servers of the game (remote configuration, network time)
+// tiletrio-services: the local servers of the game (cash service, remote configuration, network time)
 // on one HTTP port, backed by a SQLite file. Serves until interrupted (SIGINT or
 // SIGTERM). Exit status 0 after a clean stop, 1 when it cannot start, 2 on a bad argument.
 #include <pthread.h>
@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
   if (cl.port) options.port = *cl.port;
   if (!cl.host.empty()) options.host = cl.host;
   options.dbPath = cl.dbPath;
+  if (cl.cashFault) options.cashFault = *cl.cashFault;
+  if (cl.cashSlowMs) options.cashSlowMs = *cl.cashSlowMs;
 
   // The server's threads must not take the signals: this thread waits for them.
   sigset_t stopSignals;

@@ -21,6 +21,7 @@ class ITuning {
   virtual int WatchAdsPropTimesInDay() = 0;  // video tool grants per tool per day
   virtual int NoAdsPropTimesInDay() = 0;     // tool grants without a video per day
   virtual bool GiftCardSwitch() = 0;         // the gift-card features
+  virtual float BalanceMax() = 0;            // cash balance (player's currency) that stops cash rewards
   virtual int RateLevel1() = 0;              // played levels at the first rating prompt; -1 never
   virtual int RateLevel2() = 0;              // and at the second
   virtual int FreezeLevel() = 0;             // overall level from which the freeze offer shows
@@ -43,6 +44,7 @@ class NullTuning : public ITuning {
   int WatchAdsPropTimesInDay() override { return 10; }
   int NoAdsPropTimesInDay() override { return 0; }
   bool GiftCardSwitch() override { return false; }
+  float BalanceMax() override { return 90.f; }
   int RateLevel1() override { return -1; }
   int RateLevel2() override { return -1; }
   int FreezeLevel() override { return 5; }

@@ -30,6 +30,7 @@ int ABTuning::LiveCd() { return GlobalABTest::Instance().live_cd; }
 int ABTuning::WatchAdsPropTimesInDay() { return GlobalCfgValues::WatchAdsPropTimesInDay(); }
 int ABTuning::NoAdsPropTimesInDay() { return GlobalCfgValues::NoAdsPropTimesInDay(); }
 bool ABTuning::GiftCardSwitch() { return GiftCardABTest::Instance().bSwitch; }
+float ABTuning::BalanceMax() { return GlobalCfgValues::BalanceMax(); }
 int ABTuning::RateLevel1() { return GlobalCfgValues::RateLevel1(); }
 int ABTuning::RateLevel2() { return GlobalCfgValues::RateLevel2(); }
 int ABTuning::FreezeLevel() { return GlobalCfgValues::FreezeLevel(); }

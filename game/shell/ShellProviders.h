@@ -12,6 +12,7 @@
 #include "game/board/Advertisements.h"
 #include "game/board/HomeScreens.h"
 #include "game/board/MetaScreens.h"
+#include "game/cash/CashRewards.h"
 #include "game/meta/Rewards.h"
 
 namespace tt {
@@ -47,6 +48,7 @@ class ABTuning : public ITuning {
   int WatchAdsPropTimesInDay() override;
   int NoAdsPropTimesInDay() override;
   bool GiftCardSwitch() override;
+  float BalanceMax() override;
   int RateLevel1() override;
   int RateLevel2() override;
   int FreezeLevel() override;
@@ -58,8 +60,9 @@ class ABTuning : public ITuning {
   int GoldTileRate() override;
 };
 
-// Cash off, with the cash source kept by Statistic, and the lives' refill countdown.
-class StatisticRewards : public NullRewards {
+// Cash through the cash controllers, with the cash source kept by Statistic, and the
+// lives' refill countdown.
+class StatisticRewards : public CashRewards {
  public:
   std::string CashGetType() override;
   void StartLifeCounter() override;

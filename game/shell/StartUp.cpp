@@ -22,6 +22,7 @@
 #include "engine/text/Format.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
+#include "game/cash/BonanzaControl.h"
 #include "game/meta/GameModel.h"
 #include "game/meta/LifeClock.h"
 #include "game/meta/LifeCounter.h"
@@ -104,7 +105,7 @@ void MainMgr::OnApplicationPause(bool paused) {
   ILifeClock& lives = Provider<ILifeClock>::Get();
   lives.AddOfflineLife();
   lives.InfiniteAddOfflineTime();
-  // The cash service's user information (BonanzaControl.GetUserInfo) comes with its client.
+  BonanzaControl::Instance().GetUserInfo();
 }
 
 void ApplicationEvents::Pause(bool paused) {
@@ -222,22 +223,29 @@ void LoadingView::TryGetUserInfo() {
     user.SetCoinCount(coin);
     user.SetCashValue(cash);
     CommonPrefsMgr::Instance().SetLotteryServiceUserId(uid);
+    // The service's client reads the id stored above when it is first used.
+    BonanzaControl::Instance().GetUserInfo();
     GetCurrency();
   });
 }
 
 void LoadingView::GetCurrency() {
-  // The cash service's rate (BonanzaControl.GetCurrency) comes with its client; until then
-  // the rate the player's currency already has stands.
-  const float rate = UserModel::Instance().CurrencyRate;
-  if (std::fabs(rate + 1) < 0.01f) {
-    log::Error("获取汇率信息失败");
-    WaitForSeconds(1.f, [this] { GetCurrency(); });
-    return;
-  }
-  bUserInfo = true;
-  if (needAcc) OnABDataChange(ENotice::OpenAdShow);
-  TryToMainScene();
+  std::weak_ptr<int> alive = m_alive;
+  BonanzaControl::Instance().GetCurrency([this, alive](const std::string& currency, double rate) {
+    if (alive.expired()) return;  // the answer came after the loading screen
+    // -1 is the service's failure; a rate that is not positive would zero every amount.
+    if (std::fabs(rate + 1) < 0.01 || !(rate > 0) || !std::isfinite(rate)) {
+      log::Error("获取汇率信息失败");
+      WaitForSeconds(1.f, [this] { GetCurrency(); });
+      return;
+    }
+    UserModel& user = UserModel::Instance();
+    user.CurrencyRate = static_cast<float>(rate);
+    if (!currency.empty()) user.Currency = currency;
+    bUserInfo = true;
+    if (needAcc) OnABDataChange(ENotice::OpenAdShow);
+    TryToMainScene();
+  });
 }
 
 int LoadingView::ChooseTheme(const std::string& campaign, const std::string& abTheme) {

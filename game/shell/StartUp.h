@@ -103,6 +103,8 @@ class LoadingView : public FullView {
   bool _hasTryGetUserInfo = false;
   bool _registered = false;
   bool _switched = false;
+  // Service answers arriving after the view is gone see it expired.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 }  // namespace tt

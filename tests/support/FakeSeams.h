@@ -60,6 +60,7 @@ class FakeTuning : public FakeBase<ITuning> {
   TT_FAKE_SLOT(int, WatchAdsPropTimesInDay, watchAdsPropTimesInDay, (), ())
   TT_FAKE_SLOT(int, NoAdsPropTimesInDay, noAdsPropTimesInDay, (), ())
   TT_FAKE_SLOT(bool, GiftCardSwitch, giftCardSwitch, (), ())
+  TT_FAKE_SLOT(float, BalanceMax, balanceMax, (), ())
   TT_FAKE_SLOT(int, RateLevel1, rateLevel1, (), ())
   TT_FAKE_SLOT(int, RateLevel2, rateLevel2, (), ())
   TT_FAKE_SLOT(int, FreezeLevel, freezeLevel, (), ())

@@ -12,6 +12,7 @@
 #include "engine/time/Time.h"
 #include "game/board/CompleteDialog.h"
 #include "game/meta/LevelModel.h"
+#include "support/FakeLotteryService.h"
 
 namespace tt {
 namespace {
@@ -26,6 +27,8 @@ class LevelEndTest : public BoardTest {
     testing::FakeTuning& tuning = testing::Faked<testing::FakeTuning>();
     tuning.giftCardSwitch = [] { return true; };
     tuning.rateLevel1 = [] { return 0; };
+    // With the switch on coins are paid by the cash service; this one pays what it is asked.
+    testing::InstallFakeLotteryService();
     testing::FakeMetaGame& meta = testing::Faked<testing::FakeMetaGame>();
     meta.totalPlayedLevelCount = [] { return 0; };
     meta.openRateDialog = [this] { ++rateShown; };
