@@ -12,6 +12,7 @@
 #include "game/board/LevelControl.h"
 #include "game/board/Tile.h"
 #include "runtime/Root.h"
+#include "support/FakeLotteryService.h"
 #include "support/Paths.h"
 
 
@@ -52,6 +53,9 @@ bool GameHarness::Boot(uint64_t seed) {
   cfg.startServices = false;  // parallel test programs would fight over the port
   cfg.splash = splash;
   app = runtime::BuildGame(std::move(cfg));  // the desktop's root, with the scripted host
+  // The cash service in memory: no test reaches a real server by accident (a game running
+  // on this machine may be listening at the settings' address).
+  lottery = &testing::InstallFakeLotteryService();
   if (!app->Boot()) return false;
   NoticeCenter::Instance().Register(
       ENotice::GameProgress, NoticeHandler(this, [this](ENotice, const std::any& p) {

@@ -22,6 +22,9 @@ class NullAudioBackend;
 namespace host {
 class ScriptedHost;
 }
+namespace testing {
+class FakeLotteryService;
+}
 
 class GameHarness : public ::testing::Test {
  protected:
@@ -67,6 +70,8 @@ class GameHarness : public ::testing::Test {
   NullAudioBackend* audio = nullptr;
   // The host application as the tests script it; every call is recorded.
   std::shared_ptr<host::ScriptedHost> host;
+  // The cash service every boot installs: in memory, paying every lottery at once.
+  testing::FakeLotteryService* lottery = nullptr;
 
  private:
   std::vector<int> progress_;
