@@ -156,6 +156,21 @@ TEST_F(WorldDrawTest, ACameraCapturesAloneIntoAnImageOfTheSizeAsked) {
   // The frame is untouched by the capture.
   EXPECT_TRUE(PixelIs(*out->ReadOutput(), PX(0), PY(0), kYellow));
 
+  // The capture shown again as a sprite (the photo of a scene) keeps its pixels.
+  GameObject::DestroyImmediate(canvas);
+  auto photo = Sprite::Whole(std::make_shared<Texture>(*img), {0, 0});
+  ASSERT_TRUE(photo);
+  EXPECT_EQ(photo->rect, Rect(0, 0, 200, 100));
+  cam->orthographicSize = 9.6f;  // back to the fixture's view
+  SpriteRenderer* shown = AddSprite("Photo", {-5, -9}, -1, Color::White(), 10);
+  shown->sprite = photo;  // lower-left pivot at world (-5, -9); 8 x 4 units
+  shown->pixelsPerUnit = 25;
+  Image f = Frame();
+  EXPECT_TRUE(PixelIs(f, PX(-1), PY(-7), kRed));
+  EXPECT_TRUE(PixelIs(f, PX(0.2f), PY(-7), kGreen));
+  EXPECT_TRUE(PixelIs(f, PX(-0.4f), PY(-7), kClear));  // the capture's clear, between them
+  EXPECT_FALSE(Sprite::Whole(nullptr));
+
   log::ScopedCapture cap;
   for (auto [w, h] : {std::pair{0, 10}, {10, -1}, {100000, 10}}) EXPECT_FALSE(cam->Capture(w, h).has_value());
   EXPECT_EQ(cap->Count("Camera: cannot capture"), 3);
