@@ -94,6 +94,31 @@ TEST_F(WorldDrawTest, CanvasesDrawOverTheWorldAndHiddenOrCulledSpritesDoNot) {
   EXPECT_TRUE(PixelIs(f, PX(-2), PY(0), kClear));
 }
 
+TEST_F(WorldDrawTest, CamerasDrawInDepthOrderEachInItsViewport) {
+  AddSprite("Red", {0, 0}, 0, kRed);
+  // A second camera over the right half of the screen, zoomed in twice as far.
+  GameObject* o = GameObject::Create("Inset");
+  o->transform().sizeDelta = {0, 0};
+  auto* inset = o->AddComponent<Camera>();
+  inset->orthographicSize = 4.8f;
+  inset->viewport = {0.5f, 0, 0.5f, 1};
+  inset->clearColor = kGreen;
+  inset->depth = 1;
+  Image f = Frame();
+  EXPECT_TRUE(PixelIs(f, 100, 480, kClear));  // the main camera on the left half
+  EXPECT_TRUE(PixelIs(f, 270 + 135, 480, kRed));  // the inset's centre shows the sprite
+  EXPECT_TRUE(PixelIs(f, 270 + 135 + 40, 480, kRed));   // one unit is 100 output pixels there
+  EXPECT_TRUE(PixelIs(f, 270 + 135 + 60, 480, kGreen));
+  EXPECT_TRUE(PixelIs(f, 270 + 5, 100, kGreen));
+  inset->depth = -1;  // now the main camera draws after it, over the whole screen
+  f = Frame();
+  EXPECT_TRUE(PixelIs(f, 270 + 135 + 40, 480, kClear));
+  cam->clear = false;  // and without clearing, the inset's drawing shows through
+  f = Frame();
+  EXPECT_TRUE(PixelIs(f, 270 + 135 + 40, 480, kRed));
+  EXPECT_TRUE(PixelIs(f, 270 + 5, 100, kGreen));
+}
+
 TEST_F(WorldDrawTest, ASpriteMaskGlowsAroundTheSpriteItHighlights) {
   AddSprite("Piece", {0, 0}, 0, kBlue, 1);
   GameObject* m = GameObject::Create("Mask");
