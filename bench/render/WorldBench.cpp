@@ -36,10 +36,10 @@ struct WorldScene {
     c->transform().z = -10;
     cam = c->AddComponent<Camera>();
     cam->orthographicSize = 9.6f;
-    GameObject* room = GameObject::Create("Room");
+    GameObject* stage = GameObject::Create("Stage");
     for (int i = 0; i < 40; ++i) {
       // 16 pieces with a sprite each; 8 of them carry 3 child parts.
-      GameObject* parent = i < 16 ? room : room->GetChild(static_cast<std::size_t>((i - 16) / 3));
+      GameObject* parent = i < 16 ? stage : stage->GetChild(static_cast<std::size_t>((i - 16) / 3));
       GameObject* o = GameObject::Create("S", parent);
       o->transform().sizeDelta = {0, 0};
       o->transform().anchoredPosition = i < 16 ? Vec2(-4 + (i % 4) * 2.7f, -6 + (i / 4) * 3.1f) : Vec2(0.6f * (i % 3) - 0.6f, 0.4f);
