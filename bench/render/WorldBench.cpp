@@ -68,6 +68,22 @@ void BM_WorldFrameOffscreen(benchmark::State& state) {
   state.counters["builds"] = out->lastFrameStats().spriteBuilds;
 }
 
+// A piece's colours fading: 4 sprites take a new tint every frame, the rest stay.
+void BM_WorldFrameOffscreenFading(benchmark::State& state) {
+  auto r = std::make_unique<OffscreenRenderer>(540, 960);
+  OffscreenRenderer* out = r.get();
+  WorldScene scene(std::move(r));
+  RenderModule& rm = scene.engine.Module<RenderModule>();
+  rm.RenderFrame();
+  int frame = 0;
+  for (auto _ : state) {
+    float t = static_cast<float>(frame++ % 30) / 30.f;
+    for (int i = 16; i < 20; ++i) scene.sprites[i]->color = Color(1, 1 - 0.5f * t, 1 - t);
+    rm.RenderFrame();
+  }
+  state.counters["builds"] = out->lastFrameStats().spriteBuilds;
+}
+
 // The world's own share of a frame: collecting, sorting and placing the sprites.
 void BM_WorldFrameNull(benchmark::State& state) {
   auto r = std::make_unique<NullRenderer>();
@@ -92,6 +108,7 @@ void BM_WorldCaptureToBase64Jpeg(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WorldFrameOffscreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldFrameOffscreenFading)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldFrameNull)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldCapture)->Args({1080, 1920})->Args({190, 190})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldCaptureToBase64Jpeg)->Unit(benchmark::kMicrosecond);
