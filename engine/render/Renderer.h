@@ -27,6 +27,13 @@ struct Image {
   static std::optional<Image> Decode(const std::vector<uint8_t>& bytes);
   bool SavePng(const std::string& path) const;
   bool SaveJpeg(const std::string& path, int quality = 90) const;
+  // Encoded in memory; nullopt (and a log line) for an empty image or a codec failure.
+  static constexpr int kDefaultJpegQuality = 75;
+  std::optional<std::vector<uint8_t>> EncodePng() const;
+  std::optional<std::vector<uint8_t>> EncodeJpeg(int quality = kDefaultJpegQuality) const;
+  // JPEG (default quality) as Base64 text, and back; nullopt with a log line on failure.
+  std::optional<std::string> ToBase64Jpeg(int quality = kDefaultJpegQuality) const;
+  static std::optional<Image> FromBase64(std::string_view text);
 };
 
 class Texture {
@@ -54,6 +61,15 @@ struct Sprite {
   Vec2 pivot{0.5f, 0.5f};
   float border[4] = {0, 0, 0, 0};  // 9-slice insets: left, bottom, right, top
   Vec2 size() const { return {rect.w, rect.h}; }
+  // The whole texture as one sprite (a captured or decoded image); null without pixels.
+  static std::shared_ptr<Sprite> Whole(std::shared_ptr<Texture> tex, Vec2 pivot = {0.5f, 0.5f}) {
+    if (!tex || tex->width() <= 0 || tex->height() <= 0) return nullptr;
+    auto s = std::make_shared<Sprite>();
+    s->rect = {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())};
+    s->texture = std::move(tex);
+    s->pivot = pivot;
+    return s;
+  }
   bool sliced() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
 };
 
