@@ -5,11 +5,16 @@
 #include "engine/audio/Audio.h"
 #include "engine/render/Renderer.h"
 #include "game/board/DialogScreens.h"
+#include "game/cash/BalanceCompleteDialog.h"
+#include "game/cash/BalanceDialog.h"
+#include "game/cash/CashHost.h"
+#include "game/cash/RedeemDialog.h"
 #include "game/meta/MetaDialogs.h"
 #include "game/meta/GetLivesDialog.h"
 #include "game/meta/LifeCounter.h"
 #include "game/meta/SettingDialog.h"
 #include "game/meta/TitleView.h"
+#include "game/shell/GameToHost.h"
 #include "game/shell/ShellProviders.h"
 #include "game/shell/TitleProviders.h"
 #include "host/ScriptedHost.h"
@@ -18,6 +23,13 @@
 
 namespace tt::runtime {
 namespace {
+
+// The cash dialogs' redemption pages, through the host bridge.
+class BridgeCashHost : public ICashHost {
+ public:
+  void OpenPointView() override { GameToHost::OpenPointView(); }
+  void OpenCheckView() override { GameToHost::OpenCheckView(); }
+};
 
 class EmbeddedServices : public ILocalServices {
  public:
@@ -49,6 +61,11 @@ void InstallProviders() {
   // The title screen's side screens that exist open by their class names.
   UIMgr::RegisterView<SettingDialog>();
   UIMgr::RegisterView<GetLivesDialog>();
+  // The cash dialogs: the title screen's cash and redeem buttons open the redeem dialog.
+  Provider<ICashHost>::Install(std::make_shared<BridgeCashHost>());
+  UIMgr::RegisterView<RedeemDialog>();
+  UIMgr::RegisterView<BalanceDialog>();
+  UIMgr::RegisterView<BalanceCompleteDialog>();
 }
 
 std::shared_ptr<ILocalServices> MakeEmbeddedServices() { return std::make_shared<EmbeddedServices>(); }

@@ -21,6 +21,9 @@ const std::vector<BotDialogs::Known>& BotDialogs::Table() {
       {"RateDialog", "Panel/btn_close", "decline to rate"},
       {"HelpDialog", "Panel/close_btn", "close the help"},
       {"SettingDialog", "Panel/btn_close", "close the settings"},
+      {"BalanceDialog", "Panel/btn_close", "close the balance"},
+      {"RedeemDialog", "Panel/btn_close", "close the redeem targets"},
+      {"BalanceCompleteDialog", "Panel/btn_close", "close the full balance"},
   };
   return table;
 }
