@@ -126,6 +126,10 @@ GuideView* GuideView::OpenGuide() {
 void GuideView::Show(int index) {
   UIMgr* mgr = UIMgr::Instance();
   if (!mgr) return;
+  if (index == kRedeemStep) {
+    log::Warning("GuideView: the cash step explains the balance dialog, not the game screen");
+    return;
+  }
   if (!PlayerPrefsMgr::Instance().CanShowGuide(index)) return;  // no view made for a step done long ago
   // Steps 0 to 4 explain the game screen; it is found by name, so the guide needs
   // nothing of the screen but its layout.
