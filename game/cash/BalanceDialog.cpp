@@ -73,10 +73,13 @@ void BalanceDialog::AfterClose() {
   AfterGone();
 }
 
-void BalanceDialog::AfterGone() {
-  // The cash step explains this dialog; it does not outlive it.
+void BalanceDialog::OnClose() {
+  // The cash step explains this dialog; it does not outlive it, however it closes.
   if (GuideView* g = GuideView::OpenGuide())
     if (g->context() == this) g->Close();
+}
+
+void BalanceDialog::AfterGone() {
   if (_isCanShowRedeem && _isShowRedeem) {
     _isShowRedeem = false;
     if (UIMgr* mgr = UIMgr::Instance()) mgr->Open<RedeemDialog>();

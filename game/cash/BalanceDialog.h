@@ -29,6 +29,7 @@ class BalanceDialog : public Dialog {
   using Dialog::Close;
   void Close() override;
   void AfterClose() override;
+  void OnClose() override;
 
   float rewardCash = 0;
   bool _isCanShowRedeem = false;

@@ -74,6 +74,35 @@ Surface ClipCard(int w, int h) {
     return s;
 }
 
+// The cash step's pointer frame: a glowing gold outline, open in the middle so the text it
+// points at stays readable (9-sliced).
+Surface GuideFrame(int size) {
+    Surface s = NewSurface(size, size);
+    Context c = NewContext(s);
+    cairo_t* cr = c.get();
+    const double inset = size * 0.16, r = size * 0.2;
+    auto ring = [&](cairo_t* p) { RoundRect(p, inset, inset, size - 2 * inset, size - 2 * inset, r); };
+    Surface halo = NewSurface(size, size);
+    {
+        Context hc = NewContext(halo);
+        ring(hc.get());
+        cairo_set_line_width(hc.get(), size * 0.1);
+        SetColor(hc.get(), Hex(0xFFE27A, 0.9));
+        cairo_stroke(hc.get());
+    }
+    Blur(halo.get(), size * 0.06);
+    cairo_set_source_surface(cr, halo.get(), 0, 0);
+    cairo_paint(cr);
+    ring(cr);
+    cairo_set_line_width(cr, size * 0.06);
+    SetColor(cr, pal::kGoldDark);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, size * 0.035);
+    SetColor(cr, pal::kGold);
+    cairo_stroke(cr);
+    return s;
+}
+
 }  // namespace
 
 bool BuildCash(Kit&, Atlas& atlas, std::string& error) {
@@ -83,6 +112,7 @@ bool BuildCash(Kit&, Atlas& atlas, std::string& error) {
     sh.Add("redeem_card", AmountCard(160, pal::kCreamEdge), {48, 48, 48, 48});
     sh.Add("target_coins", TargetBadge(170, Hex(0xFFD766), Hex(0xE59A1A), art::CoinPile(200, 160)));
     sh.Add("target_cash", TargetBadge(170, Hex(0x8EDC8A), Hex(0x3C9A48), art::Banknotes(200, 180)));
+    sh.Add("guide_frame", GuideFrame(120), {40, 40, 40, 40});
     sh.Add("target_clips", TargetBadge(170, Hex(0x9AD2FF), Hex(0x3A7FD0), ClipCard(120, 140)));
     return sh.ok();
 }
