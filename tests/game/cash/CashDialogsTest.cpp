@@ -134,7 +134,10 @@ TEST_F(CashDialogsTest, TheRedeemOfferDecidesTheLabelAndWhatFollowsTheClose) {
     EXPECT_FALSE(IsOpen("BalanceDialog"));
     EXPECT_EQ(IsOpen("RedeemDialog"), c.redeemOpens);
     EXPECT_EQ(ratePrompts, c.redeemOpens ? 0 : 1) << "the rating check runs when no redeem follows";
-    if (c.redeemOpens) Press("RedeemDialog/Panel/btn_close");
+    if (c.redeemOpens) {
+      Press("RedeemDialog/Panel/btn_close");
+      EXPECT_EQ(ratePrompts, 1) << "the redeem dialog asks for the rating once it has closed";
+    }
     EXPECT_FALSE(IsOpen("RedeemDialog"));
   }
 }
