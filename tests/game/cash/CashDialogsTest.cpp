@@ -16,6 +16,7 @@
 #include "game/cash/BalanceCompleteDialog.h"
 #include "game/cash/BalanceDialog.h"
 #include "game/cash/RedeemDialog.h"
+#include "game/meta/TitleActions.h"
 #include "game/meta/UserModel.h"
 #include "host/ScriptedHost.h"
 #include "support/FakeSeams.h"
@@ -172,6 +173,13 @@ TEST_F(CashDialogsTest, RedeemShowsTheThreeTargetsAndFollowsTheBalancesOnlyWhile
   user.SetCoinCount(9000);
   EXPECT_EQ(TextAt("RedeemDialog/Panel/coinsItem/subTitle"), "<color=#4b8a72>2500</color>  / 599999")
       << "a closed dialog follows nothing";
+}
+
+// The title screen's coin and cash buttons open their side screen by its class name.
+TEST_F(CashDialogsTest, TheTitleScreensCashButtonsReachTheRedeemDialog) {
+  EXPECT_TRUE(OpenSideScreen("RedeemDialog"));
+  Advance(0.6f);
+  EXPECT_TRUE(IsOpen("RedeemDialog"));
 }
 
 TEST_F(CashDialogsTest, RedeemButtonsAskTheHostForItsPagesAndClipsPointToTheCollection) {
