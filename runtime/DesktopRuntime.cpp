@@ -19,6 +19,11 @@
 #include "game/board/BotDialogs.h"
 #include "game/board/CompleteDialog.h"
 #include "game/board/GameView.h"
+#include "game/board/GuideView.h"
+#include "game/cash/BalanceCompleteDialog.h"
+#include "game/cash/BalanceDialog.h"
+#include "game/cash/RedeemDialog.h"
+#include "common/ui/UIButton.h"
 #include "game/board/LevelControl.h"
 #include "game/meta/LifeCounter.h"
 #include "game/meta/UserModel.h"
@@ -358,8 +363,33 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
     FramePacer pacer;
     while (Platform::PumpEvents() && !StopSignals::Requested()) e.Step(pacer.Wait());
     return StopSignals::Requested() ? StatusOfSignal(StopSignals::Requested()) : 0;
+  } else if (opt.demo == "cash") {
+    // The cash dialogs one after another, each on screen for a screenshot.
+    if (app.gameView() && app.gameView()->root()) app.gameView()->root()->SetActive(false);
+    auto shot = [&](const char* name) {
+      e.Advance(1.2f);
+      if (!opt.shotsDir.empty()) renderer->SaveScreenshot(opt.shotsDir + "/" + name + ".png");
+    };
+    BalanceDialog::Open(0.25f, true);
+    shot("cash_balance");
+    if (GuideView* g = GuideView::OpenGuide()) {
+      if (GameObject* p = g->phase(BalanceDialog::kRedeemGuide))
+        if (UIButton* b = p->GetComponent<UIButton>(); b && b->onClick) b->onClick(b);
+      shot("cash_balance_step");
+    }
+    if (UIMgr* mgr = UIMgr::Instance()) {
+      mgr->GetView<BalanceDialog>()->CloseImmediately();
+      mgr->Open<RedeemDialog>();
+      shot("cash_redeem");
+      mgr->GetView<RedeemDialog>()->CloseImmediately();
+      mgr->Open<BalanceCompleteDialog>();
+      shot("cash_full_balance_start");
+      e.Advance(3.0f);
+      shot("cash_full_balance");
+    }
+    return 0;
   } else if (!opt.demo.empty()) {
-    log::Error("unknown demo '" + opt.demo + "' (known: widgets)");
+    log::Error("unknown demo '" + opt.demo + "' (known: widgets, cash)");
     return 2;
   }
 

@@ -4,17 +4,22 @@
 #include "common/ui/UIMgr.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Renderer.h"
-#include "game/cash/LotteryV1Service.h"
 #include "game/board/DialogScreens.h"
-#include "game/meta/MetaDialogs.h"
-#include "game/meta/GetLivesDialog.h"
-#include "game/meta/LifeCounter.h"
-#include "game/meta/SettingDialog.h"
-#include "game/meta/TitleView.h"
+#include "game/cash/BalanceCompleteDialog.h"
+#include "game/cash/BalanceDialog.h"
+#include "game/cash/CashHost.h"
+#include "game/cash/LotteryV1Service.h"
+#include "game/cash/RedeemDialog.h"
 #include "game/meta/CollectionDialog.h"
+#include "game/meta/GetLivesDialog.h"
 #include "game/meta/GoldRewardDialog.h"
+#include "game/meta/LifeCounter.h"
+#include "game/meta/MetaDialogs.h"
+#include "game/meta/SettingDialog.h"
 #include "game/meta/Store.h"
 #include "game/meta/ThemeStoreDialog.h"
+#include "game/meta/TitleView.h"
+#include "game/shell/GameToHost.h"
 #include "game/shell/ShellProviders.h"
 #include "game/shell/TitleProviders.h"
 #include "host/ScriptedHost.h"
@@ -23,6 +28,13 @@
 
 namespace tt::runtime {
 namespace {
+
+// The cash dialogs' redemption pages, through the host bridge.
+class BridgeCashHost : public ICashHost {
+ public:
+  void OpenPointView() override { GameToHost::OpenPointView(); }
+  void OpenCheckView() override { GameToHost::OpenCheckView(); }
+};
 
 class EmbeddedServices : public ILocalServices {
  public:
@@ -61,6 +73,11 @@ void InstallProviders() {
   UIMgr::RegisterView<ThemeStoreDialog>();
   UIMgr::RegisterView<CollectionDialog>();
   UIMgr::RegisterView<GoldRewardDialog>();
+  // The cash dialogs: the title screen's cash and redeem buttons open the redeem dialog.
+  Provider<ICashHost>::Install(std::make_shared<BridgeCashHost>());
+  UIMgr::RegisterView<RedeemDialog>();
+  UIMgr::RegisterView<BalanceDialog>();
+  UIMgr::RegisterView<BalanceCompleteDialog>();
 }
 
 std::shared_ptr<ILocalServices> MakeEmbeddedServices() { return std::make_shared<EmbeddedServices>(); }

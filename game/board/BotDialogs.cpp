@@ -26,6 +26,9 @@ const std::vector<BotDialogs::Known>& BotDialogs::Table() {
       {"CollectionDialog", "Panel/title/Button", "close the collection"},
       {"Store", "Panel/btn_close", "close the tool store"},
       {"ThemeStoreDialog", "Panel/btn_close", "close the theme store"},
+      {"BalanceDialog", "Panel/btn_close", "close the balance"},
+      {"RedeemDialog", "Panel/btn_close", "close the redeem targets"},
+      {"BalanceCompleteDialog", "Panel/btn_close", "close the full balance"},
   };
   return table;
 }

@@ -12,6 +12,10 @@
 #include "game/board/GameControl.h"
 #include "game/board/LevelControl.h"
 #include "game/board/Tile.h"
+#include "game/meta/UserModel.h"
+#include "engine/text/Format.h"
+
+#include <algorithm>
 
 namespace tt {
 
@@ -122,6 +126,10 @@ GuideView* GuideView::OpenGuide() {
 void GuideView::Show(int index) {
   UIMgr* mgr = UIMgr::Instance();
   if (!mgr) return;
+  if (index == kRedeemStep) {
+    log::Warning("GuideView: the cash step explains the balance dialog, not the game screen");
+    return;
+  }
   if (!PlayerPrefsMgr::Instance().CanShowGuide(index)) return;  // no view made for a step done long ago
   // Steps 0 to 4 explain the game screen; it is found by name, so the guide needs
   // nothing of the screen but its layout.
@@ -137,11 +145,6 @@ void GuideView::OpenWithIndex(int index, IView* parent) {
   if (!PlayerPrefsMgr::Instance().CanShowGuide(index)) return;
   if (!parent || !parent->root()) {
     log::Warning("GuideView: step " + std::to_string(index) + " has no view to explain");
-    return;
-  }
-  if (index == kRedeemStep) {
-    // The balance dialog it explains is not part of this build.
-    log::Info("GuideView: the cash balance step is skipped (no balance dialog)");
     return;
   }
   m_index = index;
@@ -169,7 +172,11 @@ void GuideView::Init() {
     }
   }
   m_finger1 = m_pointers[0].Get();
-  if (UIButton* b = Find<UIButton>("Phase6")) b->OnClick([this](UIButton*) { Close(); });
+  if (UIButton* b = Find<UIButton>("Phase6")) b->OnClick([this](UIButton*) { OnRedeemTap(); });
+  if (GameObject* p = m_phases[kRedeemStep].Get()) {
+    if (GameObject* t = p->Find("Target")) m_redeemFrame = {t->transform().anchoredPosition, t->transform().sizeDelta};
+    if (GameObject* f = p->Find("Image")) m_redeemFinger = f->transform().anchoredPosition;
+  }
 }
 
 void GuideView::OnLanguage() {
@@ -329,8 +336,64 @@ void GuideView::ShowChest() {
 }
 
 void GuideView::ShowRedeem() {
-  log::Info("GuideView: the cash balance step is skipped (no balance dialog)");
-  Close();
+  GameObject* step = phase(kRedeemStep);
+  if (!step) {
+    Close();
+    return;
+  }
+  m_redeemTaps = 0;
+  GameObject* frame = step->Find("Target");
+  GameObject* finger = m_pointers[kRedeemStep].Get();
+  if (frame) {
+    frame->transform().anchoredPosition = m_redeemFrame.first;
+    frame->transform().sizeDelta = m_redeemFrame.second;
+  }
+  if (finger) finger->transform().anchoredPosition = m_redeemFinger;
+  if (GameObject* t = step->Find("Text"))
+    if (auto* text = t->GetComponent<ui::Text>()) text->SetText(ConfigMgr::Instance().GetMessage("guide_cash_get"));
+  // The balance dialog draws above the tutorial's own layer: the step is drawn above the
+  // dialog, and its pointer above the step.
+  GameObject* ctx = m_context ? m_context->root() : nullptr;
+  ui::Canvas* ctxCanvas = ctx ? ctx->GetComponentInParent<ui::Canvas>() : nullptr;
+  const int over = std::max(ctxCanvas ? ctxCanvas->sortingOrder : 0, m_canvasLayer);
+  auto* c = step->GetOrAddComponent<ui::Canvas>();
+  c->overrideSorting = true;
+  c->sortingOrder = over + 1;
+  if (finger)
+    if (auto* fc = finger->GetComponent<ui::Canvas>()) fc->sortingOrder = over + 2;
+  m_pointTarget = step;
+}
+
+void GuideView::OnRedeemTap() {
+  if (!m_open || m_index != kRedeemStep) return;
+  if (++m_redeemTaps >= 2) {
+    Close();
+    return;
+  }
+  GameObject* step = phase(kRedeemStep);
+  if (!step) return;
+  UserModel& user = UserModel::Instance();
+  if (GameObject* t = step->Find("Text"))
+    if (auto* text = t->GetComponent<ui::Text>())
+      text->SetText(ConfigMgr::Instance().GetMessageFormat(
+          "guide_cash_redeem", text::Format("{0}{1}", user.Currency, user.CurrencyRate * 100)));
+  if (m_slide) m_slide->Kill();
+  m_slide.reset();
+  if (GameObject* frame = step->Find("Target")) {
+    RectTransform& rt = frame->transform();
+    m_redeemTweens.push_back(tweens::AnchorPos(rt, {rt.anchoredPosition.x, kRedeemFrameY}, kSlide));
+    Ref<GameObject> f(frame);
+    m_redeemTweens.push_back(tweens::To(
+        frame, [f] { return f ? f->transform().sizeDelta : Vec2{}; },
+        [f](Vec2 s) {
+          if (GameObject* g = f.Get()) g->transform().sizeDelta = s;
+        },
+        kRedeemFrameSize, kSlide));
+  }
+  if (GameObject* finger = m_pointers[kRedeemStep].Get()) {
+    RectTransform& rt = finger->transform();
+    m_redeemTweens.push_back(tweens::AnchorPos(rt, {rt.anchoredPosition.x, kRedeemFingerY}, kSlide));
+  }
 }
 
 void GuideView::OnNotice(ENotice, const std::any& payload) {
@@ -367,6 +430,12 @@ void GuideView::OnClose() {
     }
   }
   m_glow.Reset();
+  for (TweenPtr& t : m_redeemTweens)
+    if (t) t->Kill();
+  m_redeemTweens.clear();
+  if (step == kRedeemStep)
+    if (GameObject* p = phase(kRedeemStep))
+      if (auto* c = p->GetComponent<ui::Canvas>()) c->overrideSorting = false;
   LowerAll();
   m_trayParent.Reset();
   PlayerPrefsMgr::Instance().SetGuideShowed(step);

@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/notice/ENotice.h"
 #include "common/ui/BaseView.h"
@@ -79,6 +81,10 @@ class GuideView : public GuideBaseView {
   static constexpr float kSlide = 0.5f;
   // Where the pointer's tip rests from the centre of its target (it sits above it).
   static constexpr float kPointerLift = 70.f;
+  // Where the cash step's frame and finger go at its first tap (anchored).
+  static constexpr float kRedeemFrameY = 23.f;
+  static constexpr Vec2 kRedeemFrameSize{400, 100};
+  static constexpr float kRedeemFingerY = 8.8f;
 
   // The hook of the game screen: step `index` over the current game screen.
   static void Show(int index);
@@ -112,6 +118,8 @@ class GuideView : public GuideBaseView {
   void OnNotice(ENotice type, const std::any& payload);
   void ShowTool(int index);
   void ShowChest();
+  // The cash step: the first tap explains redeeming, the second closes.
+  void OnRedeemTap();
   // Slides the step's pointer so its tip rests on target.
   void PointAt(int phaseIndex, GameObject* target, bool slide);
   Ref<GameObject> m_pointTarget;
@@ -129,6 +137,10 @@ class GuideView : public GuideBaseView {
   bool m_glowOverride = false;
   int m_glowOrder = 0;
   TweenPtr m_slide;
+  std::vector<TweenPtr> m_redeemTweens;
+  std::pair<Vec2, Vec2> m_redeemFrame;  // the frame's own place and size
+  Vec2 m_redeemFinger;
+  int m_redeemTaps = 0;
   int m_index = 0;
   int m_count = 0;
   bool m_open = false;

@@ -1,6 +1,7 @@
 #include "game/cash/CashRewards.h"
 
 #include "common/seams/Tuning.h"
+#include "game/cash/BalanceDialog.h"
 #include "game/cash/CashRewardControl.h"
 #include "game/meta/UserModel.h"
 
@@ -34,6 +35,11 @@ void CashRewards::ReceiveCoinReward(int coins, bool showWaiting, Done done) {
         if (done) done();
       },
       showWaiting);
+}
+
+void CashRewards::OpenBalanceDialog(float cash, bool showRedeem) {
+  if (cash <= 0) return;
+  BalanceDialog::Open(cash, showRedeem);
 }
 
 }  // namespace tt

@@ -1,7 +1,7 @@
 #pragma once
 // The rewards seam over the cash controllers: chests, the board's coin and cash rewards
-// and every other caller pay through CashRewardControl. The balance dialog, the star
-// record and the cash source stay as the null object answers them.
+// and every other caller pay through CashRewardControl; a cash payment shows in the
+// balance dialog. The star record and the cash source stay as the null object answers.
 #include "game/meta/Rewards.h"
 
 namespace tt {
@@ -16,6 +16,8 @@ class CashRewards : public NullRewards {
   void ReceiveCoinReward(int coins, bool showWaiting, Done done) override;
   int GetCoinReward() override;
   int GetSigninRewardCoin() override;
+  // Nothing for an amount of 0: a payment the service refused has nothing to show.
+  void OpenBalanceDialog(float cash, bool showRedeem) override;
 };
 
 }  // namespace tt
