@@ -16,6 +16,7 @@
 #include "game/cash/BalanceCompleteDialog.h"
 #include "game/cash/BalanceDialog.h"
 #include "game/cash/RedeemDialog.h"
+#include "game/meta/Rewards.h"
 #include "game/meta/TitleActions.h"
 #include "game/meta/UserModel.h"
 #include "host/ScriptedHost.h"
@@ -313,6 +314,26 @@ TEST_F(CashDialogsTest, TheBotClosesEveryCashDialog) {
     Advance(0.6f);
     EXPECT_FALSE(IsOpen(c.view));
   }
+}
+
+}  // namespace
+}  // namespace tt
+
+namespace tt {
+namespace {
+
+// The rewards seam shows a cash payment in the balance dialog, and a refused one (0) in
+// nothing.
+TEST_F(CashDialogsTest, TheRewardsSeamShowsAPaidAmountAndNothingForARefusal) {
+  CashStepDone();
+  Provider<IRewards>::Get().OpenBalanceDialog(0.f, false);
+  Advance(0.6f);
+  EXPECT_FALSE(IsOpen("BalanceDialog")) << "a refused payment shows no balance";
+  UserModel::Instance().Currency = "$";
+  Provider<IRewards>::Get().OpenBalanceDialog(2.5f, false);
+  Advance(0.6f);
+  ASSERT_TRUE(IsOpen("BalanceDialog"));
+  EXPECT_EQ(TextAt("BalanceDialog/Panel/cash/money"), "$ 2.50");
 }
 
 }  // namespace
