@@ -75,6 +75,16 @@ int IntOf(const J& j, const char* key, int def = 0) {
 }  // namespace
 
 std::optional<CashCatalog> CashCatalog::Parse(std::string_view text, std::string* error) {
+  try {
+    return ParseChecked(text, error);
+  } catch (const std::exception& e) {
+    // A form the checks above missed is still a refused file, never a crash.
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
+}
+
+std::optional<CashCatalog> CashCatalog::ParseChecked(std::string_view text, std::string* error) {
   auto fail = [&](std::string why) -> std::optional<CashCatalog> {
     if (error) *error = std::move(why);
     return std::nullopt;
@@ -138,11 +148,13 @@ std::optional<CashCatalog> CashCatalog::Parse(std::string_view text, std::string
     e.id = g["id"].get<int>();
     const std::string where = "goods " + std::to_string(e.id);
     if (c.goods.count(e.id)) return fail(where + " is listed twice");
-    auto price = ParseCents(g.value("price", std::string("0")));
+    const J priceText = g.value("price", J("0"));
+    auto price = priceText.is_string() ? ParseCents(priceText.get<std::string>()) : std::nullopt;
     if (!price) return fail(where + ": price must be a decimal text");
     e.priceCents = *price;
-    e.pointPrice = g.value("point_price", J(0)).is_number_integer() ? g["point_price"].get<int64_t>() : -1;
-    e.stock = g.value("stock", J(0)).is_number_integer() ? g["stock"].get<int64_t>() : -1;
+    const J pointPrice = g.value("point_price", J(0)), stock = g.value("stock", J(0));
+    e.pointPrice = pointPrice.is_number_integer() ? pointPrice.get<int64_t>() : -1;
+    e.stock = stock.is_number_integer() ? stock.get<int64_t>() : -1;
     e.lifeLimit = IntOf(g, "redeem_limit_life_times");
     if (e.pointPrice < 0 || e.stock < 0 || e.lifeLimit < 0) return fail(where + ": a negative or non-integer number");
     e.detail = g;
@@ -379,10 +391,15 @@ bool CashService::Change(Database& db, int64_t user, int asset, int64_t delta, c
                          const std::string& ref, int64_t now) {
   if (delta == 0) return true;
   // The CHECK on amount refuses a balance below zero, so the whole transaction goes.
-  if (!db.Execute("INSERT INTO cash_assets(user_id, asset, amount) VALUES(?, ?, ?)"
-                  " ON CONFLICT(user_id, asset) DO UPDATE SET amount = amount + excluded.amount",
-                  {user, int64_t{asset}, delta}))
+  if (delta > 0) {
+    if (!db.Execute("INSERT INTO cash_assets(user_id, asset, amount) VALUES(?, ?, ?)"
+                    " ON CONFLICT(user_id, asset) DO UPDATE SET amount = amount + excluded.amount",
+                    {user, int64_t{asset}, delta}))
+      return false;
+  } else if (!db.Execute("UPDATE cash_assets SET amount = amount + ? WHERE user_id = ? AND asset = ?",
+                         {delta, user, int64_t{asset}})) {
     return false;
+  }
   auto rows = db.Query("SELECT amount FROM cash_assets WHERE user_id = ? AND asset = ?", {user, int64_t{asset}});
   if (!rows || rows->empty()) return false;
   return db.Execute(

@@ -65,6 +65,9 @@ struct CashCatalog {
 
   // nullopt with *error naming the first bad entry.
   static std::optional<CashCatalog> Parse(std::string_view text, std::string* error);
+
+ private:
+  static std::optional<CashCatalog> ParseChecked(std::string_view text, std::string* error);
 };
 
 // How the service misbehaves on purpose (tests and the --cash-fault option).
