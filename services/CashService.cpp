@@ -165,7 +165,8 @@ std::optional<CashCatalog> CashCatalog::ParseChecked(std::string_view text, std:
   for (const J& r : rates) {
     if (!r.is_object() || !r.value("currency", J()).is_string()) return fail("a currency without its \"currency\" text");
     Rate rate;
-    rate.country = r.value("country", J("*")).is_string() ? r["country"].get<std::string>() : "*";
+    const J country = r.value("country", J("*"));
+    rate.country = country.is_string() ? country.get<std::string>() : "*";
     rate.currency = r["currency"].get<std::string>();
     const J dr = r.value("dollar_currency_rate", J(1)), sc = r.value("scale", J(1));
     if (!dr.is_number() || !sc.is_number() || !(dr.get<double>() > 0) || !(sc.get<double>() > 0))
