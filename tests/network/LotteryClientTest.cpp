@@ -7,6 +7,7 @@
 #include "NetworkFixture.h"
 #include "common/prefs/CommonPrefsMgr.h"
 #include "engine/crypto/Crypto.h"
+#include "engine/time/Time.h"
 #include "network/HttpHelper.h"
 #include "network/LotteryHttpClient.h"
 #include "network/LotteryV1HttpClient.h"
@@ -383,6 +384,41 @@ TEST_F(LotteryClientTest, Version3FaultsReachNoCallback) {
   }
   EXPECT_EQ(cash().LedgerRows(), 0);
   EXPECT_TRUE(face_.asks.empty()) << "these requests do not retry";
+}
+
+// Against a peer that never answers, on a real-time clock moved by hand: only the
+// time-outs end the requests.
+TEST_F(LotteryClientTest, TimeOutsAreTenSecondsAndSixtyForARedemption) {
+  auto realClock = std::make_shared<ManualClockSource>();
+  Time::SetRealClock(realClock);
+  SilentListener silent;
+  PointClientsAt(silent.Url());
+  CommonPrefsMgr::Instance().SetLotteryServiceUserId("player-1");
+  std::vector<int> codes;
+  LotteryV1HttpClient::Instance().StartLotteryById({7947}, [&](int code, const auto&) { codes.push_back(code); });
+  int v3Calls = 0;
+  LotteryHttpClient::Instance().RedeemGoods(2, LotteryAssetType::CASH, 1, "a", "b", "c", "d",
+                                            [&](int, const auto&) { ++v3Calls; });
+  LotteryHttpClient::Instance().GetCurrency([&](const std::string&, double) { ++v3Calls; });
+  auto advance = [&](double seconds) {
+    realClock->Advance(seconds);
+    Pump([] { return false; }, 0.05);
+  };
+  advance(9.9);
+  EXPECT_TRUE(codes.empty());
+  advance(0.2);
+  ASSERT_TRUE(Wait([&] { return !codes.empty(); }));
+  EXPECT_EQ(codes, std::vector<int>{HttpCode::Timeout}) << "then re-sent, with ten seconds of its own";
+  EXPECT_EQ(face_.indicator, std::vector<bool>{true}) << "the redemption still waits (its indicator is up)";
+  advance(10.1);
+  ASSERT_TRUE(Wait([&] { return codes.size() == 2; }));
+  advance(39);  // 59.2 s after the redemption was sent
+  EXPECT_EQ(face_.indicator, std::vector<bool>{true});
+  advance(1.5);
+  ASSERT_TRUE(Wait([&] { return face_.indicator.size() == 2; }));
+  EXPECT_EQ(face_.indicator, (std::vector<bool>{true, false}));
+  EXPECT_EQ(v3Calls, 0) << "a version 3 time-out reaches no callback";
+  Time::SetRealClock(nullptr);
 }
 
 TEST(LotteryRecords, ReadersTolerateNullAndMissingAndWritersWriteEveryField) {
