@@ -386,6 +386,50 @@ TEST_F(LotteryClientTest, Version3FaultsReachNoCallback) {
   EXPECT_TRUE(face_.asks.empty()) << "these requests do not retry";
 }
 
+TEST_F(LotteryClientTest, ListsGoodsAndTheSmallerOperationsOfBothVersions) {
+  std::vector<std::optional<UserInfoV1Response>> user;
+  LotteryV1HttpClient::Instance().GetUserInfo([&](const auto& u) { user.push_back(u); });
+  ASSERT_TRUE(Wait([&] { return !user.empty(); }));
+  ASSERT_EQ(PlayV1({7947, 8021}).at(0).code, LotteryCode::WIN_REWARD);
+  LotteryV1HttpClient& v1 = LotteryV1HttpClient::Instance();
+  LotteryHttpClient& v3 = LotteryHttpClient::Instance();
+  std::optional<std::vector<ActivityDetail>> v1Activities, v3Activities;
+  std::optional<std::vector<GoodsDetail>> v1Goods, v3Goods;
+  int v3GoodsCode = 0, signCode = 0;
+  std::optional<ThirdpartySign> sign;
+  std::vector<int64_t> orders;
+  std::vector<double> rates;
+  int done = 0;
+  v1.GetLotteryList([&](const auto& a) { v1Activities = a; ++done; });
+  v1.GetGoodList([&](const auto& g) { v1Goods = g; ++done; });
+  v3.GetLotteryList([&](const auto& a) { v3Activities = a; ++done; });
+  v3.GetRedeemGoods([&](int code, const auto& g) { v3GoodsCode = code; v3Goods = g; ++done; });
+  v3.GetAliPaySign([&](int code, const auto& s) { signCode = code; sign = s; ++done; });
+  v3.Consume(300, [&](int64_t id) { orders.push_back(id); ++done; });
+  v3.GetCurrency([&](const std::string&, double rate) { rates.push_back(rate); ++done; });
+  ASSERT_TRUE(Wait([&] { return done == 7; }));
+  for (const auto* list : {&v1Activities, &v3Activities}) {
+    ASSERT_TRUE(*list);
+    auto it = std::find_if((*list)->begin(), (*list)->end(), [](const ActivityDetail& a) { return a.id == 7947; });
+    ASSERT_NE(it, (*list)->end());
+    EXPECT_EQ(it->lottery_count, 1);
+    EXPECT_EQ(it->lottery_count_per_day, 1);
+    ASSERT_EQ(it->awards.size(), 1u);
+    EXPECT_EQ(it->awards[0].content, "1.00");
+  }
+  ASSERT_TRUE(v1Goods);
+  ASSERT_TRUE(v3Goods);
+  EXPECT_EQ(v3GoodsCode, LotteryCode::SUCCEED);
+  EXPECT_EQ(v1Goods->size(), v3Goods->size());
+  EXPECT_EQ(signCode, LotteryCode::SUCCEED);
+  ASSERT_TRUE(sign);
+  EXPECT_FALSE(sign->sign.empty());
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_GT(orders[0], 0);
+  EXPECT_EQ(rates, std::vector<double>{1.0});
+  EXPECT_EQ(cash().Balance(UserId(), POINT), 700);
+}
+
 // Against a peer that never answers, on a real-time clock moved by hand: only the
 // time-outs end the requests.
 TEST_F(LotteryClientTest, TimeOutsAreTenSecondsAndSixtyForARedemption) {

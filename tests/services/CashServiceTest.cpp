@@ -479,6 +479,22 @@ TEST_F(CashServiceTest, CurrencyFollowsTheDevicesCountry) {
   EXPECT_EQ(us.envelope["data"]["scale"], 1.0);
 }
 
+TEST_F(CashServiceTest, TheEmbeddedServicesServeTheCashServiceToo) {
+  const int port = services::StartEmbedded(0, "", ::tt::testing::AssetsDir());
+  ASSERT_GT(port, 0);
+  httplib::Client c("127.0.0.1", port);
+  auto res = c.Post("/cash/api/v2/user/sync", "{}", "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 401) << "mounted, and it wants a signature";
+  EXPECT_EQ(J::parse(res->body, nullptr, false).value("code", 0), Code::SDK_SIGNATURE_FAILED);
+  res = c.Get("/cash-test/api/v1/currency");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 401);
+  ASSERT_TRUE(services::Embedded());
+  EXPECT_TRUE(services::Embedded()->cash().catalog().activities.count(7947));
+  services::StopEmbedded();
+}
+
 TEST(CashCatalog, TheDeploymentFileHasTheGamesActivities) {
   const std::string text = ReadAll(std::filesystem::path(SourceDir()) / "config" / "cash-activities.json");
   ASSERT_FALSE(text.empty());
