@@ -364,6 +364,35 @@ TEST_F(CashServiceTest, AClaimOfSomeoneElsesPlayIsRefused) {
   EXPECT_EQ(cash().Balance("owner", POINT), 100);
 }
 
+TEST_F(CashServiceTest, CustomValuesWinAPlayWhenTheyReachTheTarget) {
+  Serve();
+  ASSERT_EQ(Sync("player-1", 3).code(), Code::SUCCEED);
+  auto add = [&](const J& body) {
+    Raw r;
+    r.path = "/api/v3/activity/custom/add";
+    r.version = 3;
+    r.body = body.dump();
+    return Send(r);
+  };
+  for (const J& bad : {J{{"activity_id", 9001}, {"add_count", -1}}, J{{"activity_id", 9001}, {"add_count", "4"}},
+                       J{{"activity_id", 7947}, {"add_count", 4}}, J{{"activity_id", 1}, {"add_count", 4}}, J::array()}) {
+    SCOPED_TRACE(bad.dump());
+    EXPECT_EQ(add(bad).code(), Code::USER_ASSET_MODIFY_FAILED);
+  }
+  Answer part = add(J{{"activity_id", 9001}, {"add_count", 4}});
+  ASSERT_EQ(part.code(), Code::SUCCEED);
+  EXPECT_EQ(part.envelope["data"]["added_count"], 4.0);
+  Answer won = add(J{{"activity_id", 9001}, {"add_count", 7.5}});
+  ASSERT_EQ(won.code(), Code::WIN_REWARD);
+  EXPECT_EQ(won.envelope["data"]["added_count"], 1.5) << "what passes the target counts towards the next";
+  Raw claim;
+  claim.path = "/api/v3/claim";
+  claim.version = 3;
+  claim.conditions = J{{"play_id", won.envelope["data"]["play_id"]}};
+  EXPECT_EQ(Send(claim).code(), Code::SUCCEED);
+  EXPECT_EQ(cash().Balance("player-1", POINT), 100);
+}
+
 TEST_F(CashServiceTest, DailyAndLifetimeLimitsRefuseAWholeRequest) {
   Serve(kCappedCatalog);
   ASSERT_EQ(Sync("player-1").code(), Code::SUCCEED);
