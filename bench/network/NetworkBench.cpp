@@ -182,7 +182,7 @@ void BM_CashLotteryPlay(benchmark::State& state) {
   state.counters["refused"] = static_cast<double>(other);
   state.counters["won"] = static_cast<double>(won);
 }
-BENCHMARK(BM_CashLotteryPlay)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CashLotteryPlay)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // One version 3 round trip: the DES device, conditions and answer of a play.
 void BM_CashV3RoundTrip(benchmark::State& state) {
