@@ -75,6 +75,16 @@ int IntOf(const J& j, const char* key, int def = 0) {
 }  // namespace
 
 std::optional<CashCatalog> CashCatalog::Parse(std::string_view text, std::string* error) {
+  try {
+    return ParseChecked(text, error);
+  } catch (const std::exception& e) {
+    // A form the checks above missed is still a refused file, never a crash.
+    if (error) *error = e.what();
+    return std::nullopt;
+  }
+}
+
+std::optional<CashCatalog> CashCatalog::ParseChecked(std::string_view text, std::string* error) {
   auto fail = [&](std::string why) -> std::optional<CashCatalog> {
     if (error) *error = std::move(why);
     return std::nullopt;
@@ -138,11 +148,13 @@ std::optional<CashCatalog> CashCatalog::Parse(std::string_view text, std::string
     e.id = g["id"].get<int>();
     const std::string where = "goods " + std::to_string(e.id);
     if (c.goods.count(e.id)) return fail(where + " is listed twice");
-    auto price = ParseCents(g.value("price", std::string("0")));
+    const J priceText = g.value("price", J("0"));
+    auto price = priceText.is_string() ? ParseCents(priceText.get<std::string>()) : std::nullopt;
     if (!price) return fail(where + ": price must be a decimal text");
     e.priceCents = *price;
-    e.pointPrice = g.value("point_price", J(0)).is_number_integer() ? g["point_price"].get<int64_t>() : -1;
-    e.stock = g.value("stock", J(0)).is_number_integer() ? g["stock"].get<int64_t>() : -1;
+    const J pointPrice = g.value("point_price", J(0)), stock = g.value("stock", J(0));
+    e.pointPrice = pointPrice.is_number_integer() ? pointPrice.get<int64_t>() : -1;
+    e.stock = stock.is_number_integer() ? stock.get<int64_t>() : -1;
     e.lifeLimit = IntOf(g, "redeem_limit_life_times");
     if (e.pointPrice < 0 || e.stock < 0 || e.lifeLimit < 0) return fail(where + ": a negative or non-integer number");
     e.detail = g;
@@ -153,7 +165,8 @@ std::optional<CashCatalog> CashCatalog::Parse(std::string_view text, std::string
   for (const J& r : rates) {
     if (!r.is_object() || !r.value("currency", J()).is_string()) return fail("a currency without its \"currency\" text");
     Rate rate;
-    rate.country = r.value("country", J("*")).is_string() ? r["country"].get<std::string>() : "*";
+    const J country = r.value("country", J("*"));
+    rate.country = country.is_string() ? country.get<std::string>() : "*";
     rate.currency = r["currency"].get<std::string>();
     const J dr = r.value("dollar_currency_rate", J(1)), sc = r.value("scale", J(1));
     if (!dr.is_number() || !sc.is_number() || !(dr.get<double>() > 0) || !(sc.get<double>() > 0))
@@ -379,10 +392,15 @@ bool CashService::Change(Database& db, int64_t user, int asset, int64_t delta, c
                          const std::string& ref, int64_t now) {
   if (delta == 0) return true;
   // The CHECK on amount refuses a balance below zero, so the whole transaction goes.
-  if (!db.Execute("INSERT INTO cash_assets(user_id, asset, amount) VALUES(?, ?, ?)"
-                  " ON CONFLICT(user_id, asset) DO UPDATE SET amount = amount + excluded.amount",
-                  {user, int64_t{asset}, delta}))
+  if (delta > 0) {
+    if (!db.Execute("INSERT INTO cash_assets(user_id, asset, amount) VALUES(?, ?, ?)"
+                    " ON CONFLICT(user_id, asset) DO UPDATE SET amount = amount + excluded.amount",
+                    {user, int64_t{asset}, delta}))
+      return false;
+  } else if (!db.Execute("UPDATE cash_assets SET amount = amount + ? WHERE user_id = ? AND asset = ?",
+                         {delta, user, int64_t{asset}})) {
     return false;
+  }
   auto rows = db.Query("SELECT amount FROM cash_assets WHERE user_id = ? AND asset = ?", {user, int64_t{asset}});
   if (!rows || rows->empty()) return false;
   return db.Execute(
@@ -460,54 +478,57 @@ CashService::Outcome CashService::LotteryList(Request& r) {
   return {ResultCode::SUCCEED, list};
 }
 
+bool CashService::PlayIn(Database& db, Request& r, const std::vector<int>& ids, bool credit, int& code,
+                         int64_t& playId, nlohmann::json& awards) {
+  const int64_t user = *r.user, day = r.now / 86400000;
+  std::map<int, std::pair<int64_t, int64_t>> counts;  // id -> (today, lifetime), this request included
+  for (int id : ids) {
+    if (counts.count(id)) continue;
+    auto rows = db.Query(
+        "SELECT COUNT(*), COALESCE(SUM(day = ?), 0) FROM cash_play_items WHERE user_id = ? AND activity_id = ?",
+        {day, user, int64_t{id}});
+    if (!rows || rows->empty()) return false;
+    counts[id] = {Database::Int(rows->front()[1]), Database::Int(rows->front()[0])};
+  }
+  for (int id : ids) {
+    const auto& a = catalog_.activities.at(id);
+    auto& [today, life] = counts[id];
+    if ((a.maxPerDay > 0 && today >= a.maxPerDay) || (a.maxLife > 0 && life >= a.maxLife)) {
+      code = ResultCode::LOTTERY_TIMES_OVER_THE_LIMIT;
+      awards = J::array();
+      return false;  // nothing of this request is paid
+    }
+    ++today;
+    ++life;
+    for (const J& w : a.detail["awards"]) awards.push_back(w);
+  }
+  if (!db.Execute("INSERT INTO cash_plays(user_id, awards, claimed, created_ms) VALUES(?, ?, ?, ?)",
+                  {user, awards.dump(), int64_t{credit ? 1 : 0}, r.now}))
+    return false;
+  auto rows = db.Query("SELECT last_insert_rowid()");
+  if (!rows || rows->empty()) return false;
+  playId = Database::Int(rows->front()[0]);
+  for (int id : ids)
+    if (!db.Execute("INSERT INTO cash_play_items(play_id, user_id, activity_id, day) VALUES(?, ?, ?, ?)",
+                    {playId, user, int64_t{id}, day}))
+      return false;
+  if (!credit) return true;
+  for (int id : ids)
+    for (const auto& [type, amount] : catalog_.activities.at(id).pays)
+      if (!Change(db, user, type, amount, "lottery " + std::to_string(id), "play " + std::to_string(playId), r.now))
+        return false;
+  return true;
+}
+
 CashService::Outcome CashService::Play(Request& r, const std::vector<int>& ids, bool credit) {
   if (ids.empty() || ids.size() > 1000) return {ResultCode::NO_REWARD, nullptr, 400};
   if (!r.user) return {ResultCode::NO_USER, nullptr};
   for (int id : ids)
     if (!catalog_.activities.count(id)) return {ResultCode::NO_REWARD, J{{"play_id", 0}, {"awards", J::array()}}};
-  const int64_t user = *r.user, day = r.now / 86400000;
   int code = ResultCode::WIN_REWARD;
   int64_t playId = 0;
   J awards = J::array();
-  const bool ok = db_.Transaction([&](Database& db) {
-    std::map<int, std::pair<int64_t, int64_t>> counts;  // id -> (today, lifetime), this request included
-    for (int id : ids) {
-      if (counts.count(id)) continue;
-      auto rows = db.Query(
-          "SELECT COUNT(*), COALESCE(SUM(day = ?), 0) FROM cash_play_items WHERE user_id = ? AND activity_id = ?",
-          {day, user, int64_t{id}});
-      if (!rows || rows->empty()) return false;
-      counts[id] = {Database::Int(rows->front()[1]), Database::Int(rows->front()[0])};
-    }
-    for (int id : ids) {
-      const auto& a = catalog_.activities.at(id);
-      auto& [today, life] = counts[id];
-      if ((a.maxPerDay > 0 && today >= a.maxPerDay) || (a.maxLife > 0 && life >= a.maxLife)) {
-        code = ResultCode::LOTTERY_TIMES_OVER_THE_LIMIT;
-        awards = J::array();
-        return false;  // nothing of this request is paid
-      }
-      ++today;
-      ++life;
-      for (const J& w : a.detail["awards"]) awards.push_back(w);
-    }
-    if (!db.Execute("INSERT INTO cash_plays(user_id, awards, claimed, created_ms) VALUES(?, ?, ?, ?)",
-                    {user, awards.dump(), int64_t{credit ? 1 : 0}, r.now}))
-      return false;
-    auto rows = db.Query("SELECT last_insert_rowid()");
-    if (!rows || rows->empty()) return false;
-    playId = Database::Int(rows->front()[0]);
-    for (int id : ids)
-      if (!db.Execute("INSERT INTO cash_play_items(play_id, user_id, activity_id, day) VALUES(?, ?, ?, ?)",
-                      {playId, user, int64_t{id}, day}))
-        return false;
-    if (!credit) return true;
-    for (int id : ids)
-      for (const auto& [type, amount] : catalog_.activities.at(id).pays)
-        if (!Change(db, user, type, amount, "lottery " + std::to_string(id), "play " + std::to_string(playId), r.now))
-          return false;
-    return true;
-  });
+  const bool ok = db_.Transaction([&](Database& db) { return PlayIn(db, r, ids, credit, code, playId, awards); });
   if (code == ResultCode::LOTTERY_TIMES_OVER_THE_LIMIT) return {code, J{{"play_id", 0}, {"awards", J::array()}}};
   if (!ok) return {ResultCode::USER_ASSET_MODIFY_FAILED, nullptr, 500};
   return {ResultCode::WIN_REWARD, J{{"play_id", playId}, {"awards", awards}}};
@@ -560,26 +581,31 @@ CashService::Outcome CashService::CustomAdd(Request& r) {
     return {ResultCode::USER_ASSET_MODIFY_FAILED, nullptr, 400};
   const auto& a = it->second;
   const int64_t addMilli = std::llround(add * 1000);
-  int64_t progress = 0;
-  bool won = false;
-  auto rows = db_.Query("SELECT progress FROM cash_custom WHERE user_id = ? AND activity_id = ?", {*r.user, int64_t{a.id}});
-  if (!rows) return {ResultCode::USER_ASSET_MODIFY_FAILED, nullptr, 500};
-  progress = (rows->empty() ? 0 : Database::Int(rows->front()[0])) + addMilli;
-  int64_t playId = 0;
-  if (progress >= a.customTarget) {
-    Outcome played = Play(r, {a.id}, false);
-    if (played.code == ResultCode::LOTTERY_TIMES_OVER_THE_LIMIT)
-      return {ResultCode::CUSTOM_ADD_OVER_LIMIT, J{{"play_id", 0}, {"added_count", 0}}};
-    if (played.code != ResultCode::WIN_REWARD) return played;
-    playId = played.data.value("play_id", int64_t{0});
-    progress -= a.customTarget;
-    won = true;
-  }
-  db_.Execute("INSERT INTO cash_custom(user_id, activity_id, progress) VALUES(?, ?, ?)"
-              " ON CONFLICT(user_id, activity_id) DO UPDATE SET progress = excluded.progress",
-              {*r.user, int64_t{a.id}, progress});
-  return {won ? ResultCode::WIN_REWARD : ResultCode::SUCCEED,
-          J{{"play_id", playId}, {"added_count", static_cast<double>(progress) / 1000.0}}};
+  int64_t progress = 0, playId = 0;
+  int code = ResultCode::SUCCEED;
+  J awards = J::array();
+  // One transaction: concurrent adds of one user neither lose progress nor win twice.
+  const bool ok = db_.Transaction([&](Database& db) {
+    auto rows = db.Query("SELECT progress FROM cash_custom WHERE user_id = ? AND activity_id = ?",
+                         {*r.user, int64_t{a.id}});
+    if (!rows) return false;
+    progress = (rows->empty() ? 0 : Database::Int(rows->front()[0])) + addMilli;
+    if (progress >= a.customTarget) {
+      int playCode = ResultCode::WIN_REWARD;
+      if (!PlayIn(db, r, {a.id}, false, playCode, playId, awards)) {
+        if (playCode == ResultCode::LOTTERY_TIMES_OVER_THE_LIMIT) code = ResultCode::CUSTOM_ADD_OVER_LIMIT;
+        return false;
+      }
+      progress -= a.customTarget;
+      code = ResultCode::WIN_REWARD;
+    }
+    return db.Execute("INSERT INTO cash_custom(user_id, activity_id, progress) VALUES(?, ?, ?)"
+                      " ON CONFLICT(user_id, activity_id) DO UPDATE SET progress = excluded.progress",
+                      {*r.user, int64_t{a.id}, progress});
+  });
+  if (code == ResultCode::CUSTOM_ADD_OVER_LIMIT) return {code, J{{"play_id", 0}, {"added_count", 0}}};
+  if (!ok) return {ResultCode::USER_ASSET_MODIFY_FAILED, nullptr, 500};
+  return {code, J{{"play_id", playId}, {"added_count", static_cast<double>(progress) / 1000.0}}};
 }
 
 // ---- goods, consumptions and redemptions

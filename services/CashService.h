@@ -65,6 +65,9 @@ struct CashCatalog {
 
   // nullopt with *error naming the first bad entry.
   static std::optional<CashCatalog> Parse(std::string_view text, std::string* error);
+
+ private:
+  static std::optional<CashCatalog> ParseChecked(std::string_view text, std::string* error);
 };
 
 // How the service misbehaves on purpose (tests and the --cash-fault option).
@@ -109,6 +112,10 @@ class CashService : public Service {
   Outcome UserInfo(Request& r, int version);
   Outcome LotteryList(Request& r);
   Outcome Play(Request& r, const std::vector<int>& ids, bool credit);
+  // Inside a transaction: the limits, the play and (with credit) its payment; false with
+  // code LOTTERY_TIMES_OVER_THE_LIMIT when a limit is reached.
+  bool PlayIn(Database& db, Request& r, const std::vector<int>& ids, bool credit, int& code, int64_t& playId,
+              nlohmann::json& awards);
   Outcome Claim(Request& r);
   Outcome CustomAdd(Request& r);
   Outcome GoodsList(Request& r, bool needUser);

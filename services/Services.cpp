@@ -70,7 +70,11 @@ ServicesOptions ServicesOptions::FromSettings(const std::string& assetsDir) {
   o.configKeys = KeysAt("servers.config");
   o.cashKeys = KeysAt("servers.cash");
   {
-    std::filesystem::path file = Settings::GetString("services.cash.activities", "cash-activities.json");
+    // Each optional: an unset one is no complaint.
+    auto optional = [](const char* path, const std::string& def) {
+      return Settings::Has(path) ? Settings::GetString(path, def) : def;
+    };
+    std::filesystem::path file = optional("services.cash.activities", "cash-activities.json");
     if (file.is_relative() && !Settings::Origin().empty())
       file = std::filesystem::path(Settings::Origin()).parent_path() / file;
     if (auto text = ReadFile(file)) {
@@ -79,10 +83,11 @@ ServicesOptions ServicesOptions::FromSettings(const std::string& assetsDir) {
     } else {
       log::Warning("services: no cash activities file " + file.string() + "; the cash service has no activities");
     }
-    const std::string fault = Settings::GetString("services.cash.fault", "none");
+    const std::string fault = optional("services.cash.fault", "none");
     if (auto f = ParseCashFault(fault)) o.cashFault = *f;
     else log::Error("services: services.cash.fault '" + fault + "' is not a fault mode; none is used");
-    o.cashSlowMs = static_cast<int>(std::clamp<int64_t>(Settings::GetInt("services.cash.slowMs", 2000), 0, 600000));
+    if (Settings::Has("services.cash.slowMs"))
+      o.cashSlowMs = static_cast<int>(std::clamp<int64_t>(Settings::GetInt("services.cash.slowMs", 2000), 0, 600000));
   }
   if (!assetsDir.empty()) {
     const std::string key = Settings::TableKey();

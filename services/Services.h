@@ -10,7 +10,7 @@
 //   Services s(std::move(o));
 //   if (s.Start()) ... s.port() ... s.Stop();
 //
-// A new service (the cash service) derives from Service, gets its keys and bases in
+// A new service derives from Service (as the cash service does), gets its keys and bases in
 // ServicesOptions, and is created and mounted in Services::Start beside the others.
 #include <cstdint>
 #include <functional>

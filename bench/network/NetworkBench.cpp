@@ -10,7 +10,12 @@
 #include "engine/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/net/Http.h"
+#include "common/prefs/CommonPrefsMgr.h"
+#include "engine/device/WallClock.h"
+#include "engine/store/MemoryStore.h"
 #include "network/HttpHelper.h"
+#include "network/LotteryHttpClient.h"
+#include "network/LotteryV1HttpClient.h"
 #include "network/WebRequest.h"
 #include "services/Services.h"
 #include "support/LoopbackPeers.h"
@@ -102,6 +107,103 @@ void BM_LoopbackTimeRequest(benchmark::State& state) {
   s.Stop();
 }
 BENCHMARK(BM_LoopbackTimeRequest)->Unit(benchmark::kMicrosecond);
+
+// The cash service embedded on loopback with both clients pointed at it, as the game's
+// start-up leaves them; the game's clock moves 1 ms per request so that no two requests
+// share a time stamp (the service refuses a replay).
+struct CashRig {
+  std::shared_ptr<device::FixedClock> clock = std::make_shared<device::FixedClock>(1718000000000);
+  std::unique_ptr<services::Services> services;
+  std::unique_ptr<Engine> engine;
+  std::string error;
+
+  CashRig() {
+    log::RemoveSink(log::StderrSink());
+    Settings::LoadDefault();
+    device::SetWallClock(clock);
+    CommonPrefsMgr::SetDeviceStore(std::make_shared<store::MemoryStore>());
+    services::ServicesOptions o = services::ServicesOptions::FromSettings("");
+    o.port = 0;
+    o.log = [](const std::string&) {};
+    o.nowMs = [c = clock] { return c->NowUnixMs(); };
+    services = std::make_unique<services::Services>(std::move(o));
+    if (!services->Start()) {
+      error = services->error();
+      return;
+    }
+    engine = std::make_unique<Engine>();
+    const std::string prefix = services->BaseUrl() + "/cash";
+    LotteryV1HttpClient& v1 = LotteryV1HttpClient::Instance();
+    v1.ApiKey = Settings::GetString("servers.cash.apiKey");
+    v1.ApiSecret = Settings::GetString("servers.cash.apiSecret");
+    v1.prefix = prefix;
+    LotteryHttpClient& v3 = LotteryHttpClient::Instance();
+    v3.ApiKey = v1.ApiKey;
+    v3.ApiSecret = v1.ApiSecret;
+    v3.DesKey = Settings::GetString("servers.cash.desKey");
+    v3.m_cfg.prefix = prefix;
+    bool synced = false;
+    v1.GetUserInfo([&](const auto&) { synced = true; });
+    Run([&] { return synced; });
+  }
+  ~CashRig() {
+    SingletonRegistry::ResetAll();
+    engine.reset();
+    if (services) services->Stop();
+    device::SetWallClock(nullptr);
+  }
+  void Run(const std::function<bool()>& done) {
+    while (!done()) engine->Step();
+  }
+};
+
+// Plays of one activity (7771, 0.01) through LotteryV1HttpClient::StartLotteryById, one
+// after another or `range(0)` in flight at once.
+void BM_CashLotteryPlay(benchmark::State& state) {
+  CashRig rig;
+  if (!rig.error.empty()) {
+    state.SkipWithError(rig.error.c_str());
+    return;
+  }
+  const int inFlight = static_cast<int>(state.range(0));
+  int64_t won = 0, other = 0;
+  for (auto _ : state) {
+    int answered = 0;
+    for (int i = 0; i < inFlight; ++i) {
+      rig.clock->AdvanceMs(1);
+      LotteryV1HttpClient::Instance().StartLotteryById({7771}, [&](int code, const auto&) {
+        ++answered;
+        (code == LotteryCode::WIN_REWARD ? won : other)++;
+      });
+    }
+    rig.Run([&] { return answered == inFlight; });
+  }
+  state.SetItemsProcessed(state.iterations() * inFlight);
+  state.counters["refused"] = static_cast<double>(other);
+  state.counters["won"] = static_cast<double>(won);
+}
+BENCHMARK(BM_CashLotteryPlay)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// One version 3 round trip: the DES device, conditions and answer of a play.
+void BM_CashV3RoundTrip(benchmark::State& state) {
+  CashRig rig;
+  if (!rig.error.empty()) {
+    state.SkipWithError(rig.error.c_str());
+    return;
+  }
+  int64_t missed = 0;
+  for (auto _ : state) {
+    rig.clock->AdvanceMs(1);
+    bool done = false;
+    LotteryHttpClient::Instance().StartLotteryById({7771}, [&](int code, const auto&) {
+      done = true;
+      missed += code != LotteryCode::WIN_REWARD;
+    });
+    rig.Run([&] { return done; });
+  }
+  state.counters["not won"] = static_cast<double>(missed);
+}
+BENCHMARK(BM_CashV3RoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
