@@ -166,7 +166,7 @@ TEST_F(LotteryClientTest, CurrencyAndItsFailure) {
     std::string currency;
     double rate;
   } cases[] = {
-      {services::CashFault::None, "USD", 1.0},
+      {services::CashFault::None, "$", 1.0},
       {services::CashFault::Error500, "", -1},
       {services::CashFault::Garbage, "", -1},
   };

@@ -540,7 +540,7 @@ TEST(CashCatalog, TheDeploymentFileHasTheGamesActivities) {
     EXPECT_EQ(c->activities.at(id).pays, (std::vector<std::pair<int, int64_t>>{pay}));
   }
   ASSERT_FALSE(c->rates.empty());
-  EXPECT_EQ(c->rates.front().currency, "USD");
+  EXPECT_EQ(c->rates.front().currency, "$");
   EXPECT_TRUE(c->goods.count(1)) << "the goods the clients' consumption buys";
 }
 
