@@ -24,6 +24,12 @@ class BoxCollider2D : public Component {
   Vec2 offset{0, 0};
   // Kept for the game's "pure overlap area" flag; every collider here is one.
   bool isTrigger = false;
+  // False: a tap area of a world object only, left out of overlap detection. Read when
+  // the collider is enabled; SetOverlapDetection changes it at any time.
+  bool overlapDetection = true;
+  void SetOverlapDetection(bool on);
+  // Whether the world point lies inside the (possibly rotated) box.
+  bool ContainsWorld(Vec2 world) const;
 
   // Axis-aligned bounds of the transformed box, computed now from the transforms.
   Rect bounds() const;

@@ -27,6 +27,13 @@ struct Image {
   static std::optional<Image> Decode(const std::vector<uint8_t>& bytes);
   bool SavePng(const std::string& path) const;
   bool SaveJpeg(const std::string& path, int quality = 90) const;
+  // Encoded in memory; nullopt (and a log line) for an empty image or a codec failure.
+  static constexpr int kDefaultJpegQuality = 75;
+  std::optional<std::vector<uint8_t>> EncodePng() const;
+  std::optional<std::vector<uint8_t>> EncodeJpeg(int quality = kDefaultJpegQuality) const;
+  // JPEG (default quality) as Base64 text, and back; nullopt with a log line on failure.
+  std::optional<std::string> ToBase64Jpeg(int quality = kDefaultJpegQuality) const;
+  static std::optional<Image> FromBase64(std::string_view text);
 };
 
 class Texture {
