@@ -1,15 +1,11 @@
 #include "decorate/GamePrefs.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "common/prefs/CommonPrefsMgr.h"
 #include "common/time/TimeMgr.h"
 #include "decorate/AppFace.h"
 #include "decorate/DecorateCfg.h"
-#include "engine/crypto/Crypto.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 
@@ -23,7 +19,7 @@ constexpr const char* kGetMorePaletteCount = "GetMorePaletteCount";
 constexpr const char* kPD_IsFinish = "PD_IsFinish";
 constexpr const char* kUIAlbumOneOpen = "UIAlbumOneOpen";
 constexpr const char* kUIAlbumScrV = "UIAlbumScrV";
-constexpr int kJpegQuality = 75;  // the encoder's usual default
+constexpr int kJpegQuality = Image::kDefaultJpegQuality;
 constexpr int kInitPaletteSetting = 5;
 
 CommonPrefsMgr& Store() { return CommonPrefsMgr::Instance(); }
@@ -117,31 +113,13 @@ std::string GamePrefs::GetNowDateTimeString() {
 }
 
 std::string GamePrefs::TextureToBase64(const Image& image) {
-  // The image codec writes files only, so the JPEG passes through a scratch file.
-  std::error_code ec;
-  const auto dir = std::filesystem::temp_directory_path(ec);
-  if (ec) {
-    log::Error("GamePrefs: no scratch folder for the photo: " + ec.message());
-    return {};
-  }
-  const std::string path = (dir / ("tiletrio-photo-" + std::to_string(reinterpret_cast<uintptr_t>(&image)) + ".jpg")).string();
-  if (!image.SaveJpeg(path, kJpegQuality)) return {};
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  std::filesystem::remove(path, ec);
-  if (bytes.empty()) {
-    log::Error("GamePrefs: the photo could not be read back from " + path);
-    return {};
-  }
-  return crypto::Base64Encode(std::string_view(bytes));
+  auto text = image.ToBase64Jpeg(kJpegQuality);
+  return text ? *text : std::string();
 }
 
 std::optional<Image> GamePrefs::Base64ToTexture(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  auto bytes = crypto::Base64Decode(text);
-  if (!bytes || bytes->empty()) return std::nullopt;
-  return Image::Decode(std::vector<uint8_t>(bytes->begin(), bytes->end()));
+  return Image::FromBase64(text);
 }
 
 }  // namespace tt::decorate
