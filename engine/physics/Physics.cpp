@@ -63,7 +63,24 @@ Rect BoxCollider2D::bounds() const {
 }
 
 void BoxCollider2D::OnEnable() {
+  if (!overlapDetection) return;
   if (Engine* e = Engine::Current()) e->Module<PhysicsWorld>().Register(this);
+}
+
+void BoxCollider2D::SetOverlapDetection(bool on) {
+  if (overlapDetection == on) return;
+  overlapDetection = on;
+  if (!on) OnDisable();
+  else if (isActiveAndEnabled()) OnEnable();
+}
+
+bool BoxCollider2D::ContainsWorld(Vec2 world) const {
+  if (!gameObject()) return false;
+  Affine m = transform().localToWorld();
+  if (m.a * m.d - m.b * m.c == 0) return false;  // a zero-scale object covers nothing
+  Vec2 p = m.Inverse().Apply(world) - offset;
+  float hx = std::fabs(size.x) * 0.5f, hy = std::fabs(size.y) * 0.5f;
+  return std::fabs(p.x) <= hx && std::fabs(p.y) <= hy;
 }
 
 void BoxCollider2D::OnDisable() {

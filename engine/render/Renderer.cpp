@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/crypto/Crypto.h"
 #include "engine/log/Log.h"
 #include "engine/render/sdl/SdlFont.h"
 
@@ -168,6 +169,79 @@ bool Image::SaveJpeg(const std::string& path, int quality) const {
   if (!ok) log::Error("Image: cannot write " + path + ": " + IMG_GetError());
   SDL_FreeSurface(s);
   return ok;
+}
+
+namespace {
+
+// An SDL stream that appends what is written to a byte vector.
+SDL_RWops* VectorWriter(std::vector<uint8_t>& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* c) -> Sint64 { return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(c->hidden.unknown.data1)->size()); };
+  rw->seek = [](SDL_RWops* c, Sint64, int whence) -> Sint64 {
+    auto* v = static_cast<std::vector<uint8_t>*>(c->hidden.unknown.data1);
+    return whence == RW_SEEK_CUR || whence == RW_SEEK_END ? static_cast<Sint64>(v->size()) : -1;
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) -> size_t {
+    auto* v = static_cast<std::vector<uint8_t>*>(c->hidden.unknown.data1);
+    const auto* b = static_cast<const uint8_t*>(p);
+    v->insert(v->end(), b, b + size * n);
+    return n;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return rw;
+}
+
+template <class Save>
+std::optional<std::vector<uint8_t>> Encode(const Image& img, const char* format, Save save) {
+  if (img.empty() || img.rgba.size() < static_cast<size_t>(img.width) * img.height * 4) {
+    log::Error(std::string("Image: nothing to encode as ") + format);
+    return std::nullopt;
+  }
+  EnsureImageCodecs();
+  std::vector<uint8_t> out;
+  SDL_Surface* s = ViewSurface(img);
+  SDL_RWops* rw = s ? VectorWriter(out) : nullptr;
+  bool ok = rw && save(s, rw) == 0 && !out.empty();
+  if (rw) SDL_RWclose(rw);
+  SDL_FreeSurface(s);
+  if (!ok) {
+    log::Error(std::string("Image: cannot encode as ") + format + ": " + IMG_GetError());
+    return std::nullopt;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> Image::EncodePng() const {
+  return Encode(*this, "PNG", [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 0); });
+}
+
+std::optional<std::vector<uint8_t>> Image::EncodeJpeg(int quality) const {
+  int q = std::clamp(quality, 1, 100);
+  return Encode(*this, "JPEG", [q](SDL_Surface* s, SDL_RWops* rw) { return IMG_SaveJPG_RW(s, rw, 0, q); });
+}
+
+std::optional<std::string> Image::ToBase64Jpeg(int quality) const {
+  auto bytes = EncodeJpeg(quality);
+  if (!bytes) return std::nullopt;
+  return crypto::Base64Encode(crypto::ByteView(bytes->data(), bytes->size()));
+}
+
+std::optional<Image> Image::FromBase64(std::string_view text) {
+  auto bytes = crypto::Base64Decode(text);
+  if (!bytes) {
+    log::Error("Image: the text is not Base64");
+    return std::nullopt;
+  }
+  return Decode(std::vector<uint8_t>(bytes->begin(), bytes->end()));
 }
 
 namespace {

@@ -9,6 +9,10 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
+#include "engine/physics/Physics.h"
+#include "engine/world/Camera.h"
+#include "engine/world/SpriteRenderer.h"
+#include "engine/world/WorldInput.h"
 
 namespace tt {
 namespace {
@@ -232,6 +236,80 @@ bool LayoutTextFields(ui::Text& text, const nlohmann::json& j, LayoutContext& c)
 
 namespace {
 
+// ---- world objects
+
+bool WorldRendererFields(WorldRenderer& r, const Json& j, LayoutContext& c) {
+  if (!c.SpriteValue(j, "sprite", r.sprite) || !c.Int(j, "sortingLayer", r.sortingLayer) ||
+      !c.Int(j, "sortingOrder", r.sortingOrder) || !c.Float(j, "pixelsPerUnit", r.pixelsPerUnit))
+    return false;
+  if (!(r.pixelsPerUnit > 0)) return c.Fail("field 'pixelsPerUnit': must be above 0");
+  return true;
+}
+
+#define WORLD_RENDERER_KEYS "sprite", "sortingLayer", "sortingOrder", "pixelsPerUnit"
+
+void RegisterWorldComponents() {
+  RegisterLayoutFactoryRaw("Camera", [](GameObject& o, const Json& j, LayoutContext& c) {
+    if (!c.Fields(j, {"orthographicSize", "depth", "clear", "clearColor", "cullingMask", "viewport"})) return false;
+    auto* cam = o.AddComponent<Camera>();
+    if (!c.Float(j, "orthographicSize", cam->orthographicSize) || !c.Float(j, "depth", cam->depth) ||
+        !c.Bool(j, "clear", cam->clear) || !c.ColorValue(j, "clearColor", cam->clearColor))
+      return false;
+    if (!(cam->orthographicSize > 0)) return c.Fail("field 'orthographicSize': must be above 0");
+    if (auto m = j.find("cullingMask"); m != j.end()) {
+      if (!m->is_number_integer() || m->get<int64_t>() < 0 || m->get<int64_t>() > 0xFFFFFFFFll)
+        return c.Fail("field 'cullingMask': expected a whole number of layer bits");
+      cam->cullingMask = static_cast<uint32_t>(m->get<int64_t>());
+    }
+    if (auto v = j.find("viewport"); v != j.end()) {
+      bool ok = v->is_array() && v->size() == 4;
+      for (std::size_t i = 0; ok && i < 4; ++i) ok = (*v)[i].is_number();
+      if (!ok) return c.Fail("field 'viewport': expected [x, y, w, h]");
+      cam->viewport = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), (*v)[3].get<float>()};
+      if (!(cam->viewport.w > 0) || !(cam->viewport.h > 0)) return c.Fail("field 'viewport': empty");
+    }
+    return true;
+  });
+  RegisterLayoutFactoryRaw("SpriteRenderer", [](GameObject& o, const Json& j, LayoutContext& c) {
+    if (!c.Fields(j, {WORLD_RENDERER_KEYS, "color", "flipX", "flipY"})) return false;
+    auto* r = o.AddComponent<SpriteRenderer>();
+    return WorldRendererFields(*r, j, c) && c.ColorValue(j, "color", r->color) && c.Bool(j, "flipX", r->flipX) &&
+           c.Bool(j, "flipY", r->flipY);
+  });
+  RegisterLayoutFactoryRaw("SpriteMask", [](GameObject& o, const Json& j, LayoutContext& c) {
+    if (!c.Fields(j, {WORLD_RENDERER_KEYS, "color", "glowScale"})) return false;
+    auto* r = o.AddComponent<SpriteMask>();
+    return WorldRendererFields(*r, j, c) && c.ColorValue(j, "color", r->color) && c.Float(j, "glowScale", r->glowScale);
+  });
+  RegisterLayoutFactoryRaw("BoxCollider2D", [](GameObject& o, const Json& j, LayoutContext& c) {
+    if (!c.Fields(j, {"size", "offset", "overlap"})) return false;
+    // Set up before it is added: an enabled collider joins overlap detection when it wakes.
+    bool overlap = false;
+    Vec2 size{1, 1}, offset{0, 0};
+    if (!c.Vec(j, "size", size) || !c.Vec(j, "offset", offset) || !c.Bool(j, "overlap", overlap)) return false;
+    auto* b = o.AddComponent<BoxCollider2D>();
+    b->overlapDetection = overlap;
+    b->size = size;
+    b->offset = offset;
+    return true;
+  });
+  RegisterLayoutFactoryRaw("PolygonCollider2D", [](GameObject& o, const Json& j, LayoutContext& c) {
+    if (!c.Fields(j, {"points", "offset"})) return false;
+    auto pts = j.find("points");
+    if (pts == j.end() || !pts->is_array() || pts->size() < 3)
+      return c.Fail("field 'points': expected an array of at least 3 [x, y]");
+    std::vector<Vec2> points;
+    for (const Json& p : *pts) {
+      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+        return c.Fail("field 'points': expected an array of at least 3 [x, y]");
+      points.push_back({p[0].get<float>(), p[1].get<float>()});
+    }
+    auto* pc = o.AddComponent<PolygonCollider2D>();
+    pc->points = std::move(points);
+    return c.Vec(j, "offset", pc->offset);
+  });
+}
+
 void RegisterAll() {
   RegisterLayoutFactoryRaw("Canvas", [](GameObject& o, const Json& j, LayoutContext& c) {
     if (!c.Fields(j, {"sortingOrder", "overrideSorting"})) return false;
@@ -427,6 +505,7 @@ void RegisterAll() {
     return true;
   });
   RegisterLayoutFactoryRaw("Animator", AnimatorFactory);
+  RegisterWorldComponents();
 }
 
 }  // namespace

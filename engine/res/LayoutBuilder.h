@@ -48,6 +48,7 @@ class LayoutBuilder {
   GameObject* BuildNode(const Json& node, GameObject* parent, LayoutContext& ctx, const std::string& path, bool isRoot);
   bool ApplyCommon(const Json& node, GameObject& obj, LayoutContext& ctx);
   bool ApplyRect(const Json& node, GameObject& obj, LayoutContext& ctx);
+  bool ApplyWorld(const Json& node, GameObject& obj, LayoutContext& ctx);
 
   Resources& res_;
   LayoutBuild build_;

@@ -253,12 +253,34 @@ bool LayoutBuilder::ApplyRect(const Json& node, GameObject& obj, LayoutContext& 
          ctx.Float(r, "rotation", t.localRotation);
 }
 
+// A world object: position (with depth), scale and rotation about its pivot, which sits
+// on the parent's pivot, so `pos` is the offset from the parent.
+bool LayoutBuilder::ApplyWorld(const Json& node, GameObject& obj, LayoutContext& ctx) {
+  auto it = node.find("world");
+  if (it == node.end()) return true;
+  if (node.contains("rect")) return ctx.Fail("a node has either 'rect' or 'world', not both");
+  const Json& w = *it;
+  if (!w.is_object()) return ctx.Fail("field 'world': expected an object");
+  if (!ctx.Fields(w, {"pos", "scale", "rotation"})) return false;
+  RectTransform& t = obj.transform();
+  t.anchorMin = t.anchorMax = t.pivot = {0.5f, 0.5f};
+  t.sizeDelta = {0, 0};
+  if (auto p = w.find("pos"); p != w.end()) {
+    bool ok = p->is_array() && (p->size() == 2 || p->size() == 3);
+    for (std::size_t i = 0; ok && i < p->size(); ++i) ok = (*p)[i].is_number();
+    if (!ok) return ctx.Fail("field 'pos': expected [x, y] or [x, y, z]");
+    t.anchoredPosition = {(*p)[0].get<float>(), (*p)[1].get<float>()};
+    t.z = p->size() == 3 ? (*p)[2].get<float>() : 0.f;
+  }
+  return ctx.Vec(w, "scale", t.localScale) && ctx.Float(w, "rotation", t.localRotation);
+}
+
 bool LayoutBuilder::ApplyCommon(const Json& node, GameObject& obj, LayoutContext& ctx) {
   bool active = true;
   if (!ctx.Bool(node, "active", active)) return false;
   if (!active) obj.SetActive(false);
   if (!ctx.Int(node, "layer", obj.layer) || !ctx.String(node, "tag", obj.tag)) return false;
-  if (!ApplyRect(node, obj, ctx)) return false;
+  if (!ApplyRect(node, obj, ctx) || !ApplyWorld(node, obj, ctx)) return false;
   if (auto it = node.find("components"); it != node.end()) {
     if (!it->is_array()) return ctx.Fail("field 'components': expected an array");
     for (const Json& c : *it) {
@@ -304,7 +326,7 @@ GameObject* LayoutBuilder::BuildNode(const Json& node, GameObject* parent, Layou
     ctx.Fail("more than " + std::to_string(kMaxLayoutNodes) + " nodes (the node limit)");
     return nullptr;
   }
-  if (!ctx.Fields(node, {"name", "active", "rect", "components", "children", "template", "atlas", "layer", "tag"}))
+  if (!ctx.Fields(node, {"name", "active", "rect", "world", "components", "children", "template", "atlas", "layer", "tag"}))
     return nullptr;
   std::string name;
   if (!ctx.String(node, "name", name)) return nullptr;

@@ -4,6 +4,7 @@
 // for a capture), y up, origin at the lower-left corner. The camera looks along +z from
 // its object's position: a smaller z is closer to the camera.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,8 +14,13 @@
 
 namespace tt {
 
+class OffscreenRenderer;
+
 class Camera : public Component {
  public:
+  Camera();
+  ~Camera() override;
+
   // Half the height of the view, in world units.
   float orthographicSize = 5;
   // Cameras draw in increasing depth; ties keep the order they became active in.
@@ -47,7 +53,10 @@ class Camera : public Component {
   // The world rectangle the camera shows.
   Rect worldView() const;
 
-  // Draws this camera's objects on r, whose canvas is `screen` units.
+  // The map of world (x, y) to screen points on a screen of that size.
+  Affine WorldToScreenMatrix(Vec2 screen) const;
+  // Clears (when `clear`) and draws this camera's objects on r, whose canvas is
+  // `screen` units.
   void Render(IRenderer& r, Vec2 screen) const;
   // Renders this camera alone into a width x height RGBA image (the image is its screen
   // for the call). nullopt, with a log line, for a bad size or when no renderer can be
@@ -64,7 +73,10 @@ class Camera : public Component {
 
  private:
   friend class WorldModule;
+  OffscreenRenderer* Offscreen(int width, int height) const;
   uint64_t serial_ = 0;
+  // Kept between captures of one size, so its sprite copies are reused.
+  mutable std::unique_ptr<OffscreenRenderer> offscreen_;
 };
 
 // World z of an object: the sum of the z of it and its ancestors.

@@ -30,7 +30,7 @@ class WorldRenderer : public Component {
   // Axis-aligned world bounds of the transformed sprite.
   Rect worldBounds() const;
   // Draws with the camera's mapping of world points to screen points.
-  virtual void Draw(IRenderer& r, const Affine& worldToScreen) const = 0;
+  virtual void Draw(IRenderer& r, const Affine& worldToScreen, const DrawState& st) const = 0;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -49,7 +49,7 @@ class SpriteRenderer : public WorldRenderer {
  public:
   Color color = Color::White();  // multiplies the sprite's pixels
   bool flipX = false, flipY = false;
-  void Draw(IRenderer& r, const Affine& worldToScreen) const override;
+  void Draw(IRenderer& r, const Affine& worldToScreen, const DrawState& st) const override;
 };
 
 // The highlight of a selected object: while shown, it draws its sprite's shape as a
@@ -60,7 +60,7 @@ class SpriteMask : public WorldRenderer {
  public:
   Color color{1, 0.95f, 0.6f, 0.6f};
   float glowScale = 1.08f;
-  void Draw(IRenderer& r, const Affine& worldToScreen) const override;
+  void Draw(IRenderer& r, const Affine& worldToScreen, const DrawState& st) const override;
 };
 
 namespace tweens {

@@ -167,7 +167,7 @@ void SdlRendererBase::Attach(SDL_Renderer* r) {
   }
   if (maxTextureSize_ <= 0) maxTextureSize_ = 16384;
   int w = 0, h = 0;  // the scale is known before the first frame (layout asks for it)
-  if (QueryOutputSize(w, h)) map_ = CanvasMapping::Fit(w, h);
+  if (QueryOutputSize(w, h)) map_ = CanvasMapping::Fit(w, h, canvas_);
 }
 
 void SdlRendererBase::Detach() {
@@ -221,7 +221,7 @@ bool SdlRendererBase::PrepareTargets(int w, int h) {
     }
     SDL_SetTextureBlendMode(f, SDL_BLENDMODE_NONE);
   }
-  map_ = CanvasMapping::Fit(w, h);
+  map_ = CanvasMapping::Fit(w, h, canvas_);
   return true;
 }
 
@@ -285,7 +285,7 @@ void SdlRendererBase::Warm(const std::function<void(IRenderer&)>& draws) {
   if (!renderer_ || !draws || warming_) return;
   int w = 0, h = 0;
   if (!QueryOutputSize(w, h) || w <= 0 || h <= 0) return;
-  if (!inFrame_) map_ = CanvasMapping::Fit(w, h);
+  if (!inFrame_) map_ = CanvasMapping::Fit(w, h, canvas_);
   // Drawn as inside a frame, with the clip given back as it was.
   const bool wasInFrame = inFrame_, hadClip = clipSet_;
   const PixelRect clip = clip_;
@@ -895,8 +895,13 @@ bool SdlRendererBase::SaveScreenshot(const std::string& path) {
 
 // ---- offscreen ----
 
-OffscreenRenderer::OffscreenRenderer(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {
+OffscreenRenderer::OffscreenRenderer(int width, int height)
+    : OffscreenRenderer(width, height, {kCanvasWidth, kCanvasHeight}) {}
+
+OffscreenRenderer::OffscreenRenderer(int width, int height, Vec2 canvas)
+    : width_(std::max(1, width)), height_(std::max(1, height)) {
   if (width <= 0 || height <= 0) log::Error("Offscreen: bad size, using 1x1");
+  if (canvas.x > 0 && canvas.y > 0) canvas_ = canvas;
   // The renderer draws into target textures; its own surface is a stub.
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, kFormat);
   SDL_Renderer* r = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;

@@ -89,6 +89,9 @@ class SdlRendererBase : public IRenderer {
   // Restores the draw state's clip after a switch of the render target reset it.
   void RestoreClip();
   SDL_Renderer* renderer_ = nullptr;
+  // The canvas mapped onto the output (the reference canvas unless a derived class
+  // sets its own before attaching).
+  Vec2 canvas_{kCanvasWidth, kCanvasHeight};
 
  private:
   struct Caches;
@@ -138,10 +141,13 @@ class SdlRendererBase : public IRenderer {
   std::unordered_map<std::string, bool> warned_;
 };
 
-// Rendering with no display: a software renderer drawing into memory.
+// Rendering with no display: a software renderer drawing into memory. The canvas is the
+// reference canvas, letterboxed, unless another canvas size is given (a camera capture
+// uses the image's own size, one canvas unit a pixel).
 class OffscreenRenderer : public SdlRendererBase {
  public:
   explicit OffscreenRenderer(int width = 540, int height = 960);
+  OffscreenRenderer(int width, int height, Vec2 canvas);
   ~OffscreenRenderer() override;
 
  protected:
