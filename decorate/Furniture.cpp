@@ -1,6 +1,7 @@
 #include "decorate/Furniture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/config/ConfigMgr.h"
 #include "common/ui/UIMgr.h"
@@ -445,6 +446,30 @@ bool FurnitureMgr::PDRedPoint() {
     if (!prefs.FurnitureItemIsSetColor(room, c->stuff) && palettes >= c->cost) return true;
   }
   return false;
+}
+
+std::optional<Vec2> FurnitureMgr::TapPoint(const FurnitureItem& item) {
+  const SpriteRenderer* sr = item.GetSprite();
+  Camera* camera = CameraMgr::Instance() ? CameraMgr::Instance()->GetCamera() : nullptr;
+  if (!sr || !camera) return std::nullopt;
+  const Rect b = sr->worldBounds();
+  constexpr int kSteps = 12;
+  // Centre first, then a widening grid: the piece's middle is the natural place to tap.
+  for (int ring = 0; ring <= kSteps / 2; ++ring) {
+    for (int ix = -ring; ix <= ring; ++ix) {
+      for (int iy = -ring; iy <= ring; ++iy) {
+        if (std::max(std::abs(ix), std::abs(iy)) != ring) continue;
+        const float wx = b.x + b.w * (0.5f + static_cast<float>(ix) / kSteps);
+        const float wy = b.y + b.h * (0.5f + static_cast<float>(iy) / kSteps);
+        const Vec3 sp = camera->WorldToScreenPoint({wx, wy, 0});
+        const Vec2 p{sp.x, sp.y};
+        GameObject* hit = WorldObjectUnderPoint(p);
+        if (!hit || !WidgetsUnderPoint(p).empty()) continue;
+        if (hit == item.gameObject() || hit->parent() == item.gameObject()) return p;
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 void FurnitureMgr::ShowFinishBt(bool o) {

@@ -141,6 +141,9 @@ class FurnitureMgr : public Component {
   int GetRoom() const { return curRoomNum; }
   void ShowFinishBt(bool o);
   void ShowRedecorateBt();
+  // A screen point where a tap reaches `item` (the piece or one of its parts is the
+  // topmost collider there and no widget covers it); nullopt when none is found.
+  static std::optional<Vec2> TapPoint(const FurnitureItem& item);
   // Whether the mode is open (the room loaded).
   bool IsOpen() const { return static_cast<bool>(scene); }
 
