@@ -30,6 +30,8 @@ UIFurnitureMain* MainView() {
 
 void SetColor(SpriteRenderer* s, Color c, bool anim) {
   if (!s) return;
+  // A fade still running from a preview would paint over the colour set now.
+  tweens::KillTweensOf(s);
   if (anim) {
     tweens::ColorTo(*s, c, kFade);
   } else {
@@ -60,10 +62,15 @@ void FurnitureItem::Init() {
   GamePrefs& prefs = GamePrefs::Instance();
   index = prefs.FurnitureItemIndex(room, id);
   isSetColor = prefs.FurnitureItemIsSetColor(room, id);
-  if (index < 0) {
-    log::Warning("FurnitureItem " + std::to_string(id) + ": stored style " + std::to_string(index) + " is not a style; the piece shows uncoloured");
+  if (index < 0 || (isSetColor && index >= static_cast<int>(styleHexs.size()))) {
+    // A stored state no style matches (an old table, a tampered store): the piece starts
+    // over uncoloured rather than counting as coloured in white.
+    log::Warning("FurnitureItem " + std::to_string(id) + ": stored style " + std::to_string(index) +
+                 " is not a style; the piece shows uncoloured");
     index = 0;
     isSetColor = false;
+    prefs.FurnitureItemIndex(room, id, true, 0);
+    prefs.FurnitureItemIsSetColor(room, id, true, false);
   }
 
   if (!gameObject()->children().empty()) {

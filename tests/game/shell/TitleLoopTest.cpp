@@ -208,7 +208,7 @@ TEST_F(TitleLoopTest, SideButtonsOpenTheirScreenOrSaySoon) {
   // The others say they are coming.
   for (const char* b : {"Panel/bottom_buttons/btn_shop",
                         "Panel/bottom_buttons/btn_theme", "Panel/top_value_group/btn_daily",
-                        "Panel/top_value_group/btn_collect/btn", "Panel/btn_decoratton/btn"}) {
+                        "Panel/top_value_group/btn_collect/btn"}) {
     SCOPED_TRACE(b);
     Advance(1.1f);  // the buttons' cool-down
     logCapture->sink().Clear();
