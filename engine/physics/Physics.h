@@ -25,7 +25,8 @@ class BoxCollider2D : public Component {
   // Kept for the game's "pure overlap area" flag; every collider here is one.
   bool isTrigger = false;
   // False: a tap area of a world object only, left out of overlap detection. Read when
-  // the collider is enabled; SetOverlapDetection changes it at any time.
+  // the collider is enabled (AddComponent on an active object enables it at once), so
+  // change it with SetOverlapDetection once the collider is added.
   bool overlapDetection = true;
   void SetOverlapDetection(bool on);
   // Whether the world point lies inside the (possibly rotated) box.

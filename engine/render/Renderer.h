@@ -61,6 +61,15 @@ struct Sprite {
   Vec2 pivot{0.5f, 0.5f};
   float border[4] = {0, 0, 0, 0};  // 9-slice insets: left, bottom, right, top
   Vec2 size() const { return {rect.w, rect.h}; }
+  // The whole texture as one sprite (a captured or decoded image); null without pixels.
+  static std::shared_ptr<Sprite> Whole(std::shared_ptr<Texture> tex, Vec2 pivot = {0.5f, 0.5f}) {
+    if (!tex || tex->width() <= 0 || tex->height() <= 0) return nullptr;
+    auto s = std::make_shared<Sprite>();
+    s->rect = {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())};
+    s->texture = std::move(tex);
+    s->pivot = pivot;
+    return s;
+  }
   bool sliced() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
 };
 

@@ -283,12 +283,11 @@ void RegisterWorldComponents() {
   });
   RegisterLayoutFactoryRaw("BoxCollider2D", [](GameObject& o, const Json& j, LayoutContext& c) {
     if (!c.Fields(j, {"size", "offset", "overlap"})) return false;
-    // Set up before it is added: an enabled collider joins overlap detection when it wakes.
     bool overlap = false;
     Vec2 size{1, 1}, offset{0, 0};
     if (!c.Vec(j, "size", size) || !c.Vec(j, "offset", offset) || !c.Bool(j, "overlap", overlap)) return false;
     auto* b = o.AddComponent<BoxCollider2D>();
-    b->overlapDetection = overlap;
+    b->SetOverlapDetection(overlap);
     b->size = size;
     b->offset = offset;
     return true;

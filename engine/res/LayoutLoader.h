@@ -1,7 +1,7 @@
 #pragma once
 // Building object trees from layout JSON (format: engine/res/LAYOUT.md). Component
 // types are created by factories in a registry, so other modules and the game add
-// their own ("BoxCollider2D", "Tile", ...) next to the built-in widgets.
+// their own ("Tile", ...) next to the built-in widgets and world components.
 #include <functional>
 #include <initializer_list>
 #include <memory>
