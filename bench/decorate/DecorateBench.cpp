@@ -15,6 +15,7 @@
 #include "engine/audio/null/NullAudio.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/sdl/SdlRenderer.h"
 #include "engine/store/MemoryStore.h"
 #include "engine/time/Time.h"
 #include "game/shell/GameApp.h"
