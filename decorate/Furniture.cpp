@@ -258,10 +258,8 @@ std::shared_ptr<Sprite> ScreenshotMgr::GetRoomPng(int roomNum) {
     prefs.Tex_RoomFurniture(roomNum, true, "");
     return nullptr;
   }
-  auto sprite = std::make_shared<Sprite>();
+  auto sprite = Sprite::Whole(std::make_shared<Texture>(std::move(*img)));
   sprite->name = "Room" + std::to_string(roomNum);
-  sprite->rect = {0, 0, static_cast<float>(img->width), static_cast<float>(img->height)};
-  sprite->texture = std::make_shared<Texture>(std::move(*img));
   return sprite;
 }
 

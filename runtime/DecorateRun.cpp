@@ -64,6 +64,11 @@ bool BuyPalettes(DecorateDriver& d) {
   const bool coins = GamePrefs::Instance().GoodsCount() >= static_cast<float>(decorate::UIGetMorePalette::GetNeedGoodsCount());
   GameObject* goods = FindUi("UIGetMorePalette/Panel/Layou/GoodsBt");
   const bool useCoins = coins && goods && goods->activeInHierarchy();
+  static bool shown = false;
+  if (!shown) {
+    shown = true;
+    d.shot("decorate_get_palettes");
+  }
   if (!TapUi(d, useCoins ? "UIGetMorePalette/Panel/Layou/GoodsBt" : "UIGetMorePalette/Panel/Layou/AdBt")) return false;
   // A video plays for a few seconds of real time before it pays.
   for (int i = 0; i < 40 && GamePrefs::Instance().PaletteCount() == before; ++i)
@@ -72,12 +77,27 @@ bool BuyPalettes(DecorateDriver& d) {
   return GamePrefs::Instance().PaletteCount() > before;
 }
 
+// Taps the album's photo of `room` (rooms that have a photo are listed in order, and
+// every room up to the one loaded has one) and waits for the room.
+bool TapAlbumPhoto(DecorateDriver& d, int room) {
+  GameObject* content = FindUi("UIAlbum/Panel/Scr/Layou");
+  GameObject* photo = nullptr;
+  int seen = 0;
+  if (content)
+    for (const auto& ch : content->children())
+      if (ch->activeSelf() && ++seen == room) photo = ch.get();
+  if (!photo) return false;
+  d.tap(photo->transform().worldRect().center());
+  return d.wait(1.2f);
+}
+
 }  // namespace
 
 std::string ColourRoomByTaps(DecorateDriver& d) {
   FurnitureMgr* mgr = FurnitureMgr::Instance();
   if (!mgr || mgr->allItems.empty()) return "no room is open";
   const int room = mgr->GetRoom();
+  if (GamePrefs::Instance().FurnitureRoomIsFinish(room)) return "room " + std::to_string(room) + " is finished already";
   d.shot("decorate_room" + std::to_string(room) + "_before");
   const std::vector<FurnitureItem*> pieces = mgr->allItems;
   int coloured = 0;
@@ -111,6 +131,15 @@ std::string ColourRoomByTaps(DecorateDriver& d) {
   if (!TapUi(d, "UIFurnitureMain/Panel/Top/AlbumBt") || !d.wait(1.2f)) return "stopped";
   d.shot("decorate_album");
   if (!IsOpen(decorate::UIAlbum::ViewName)) return "the album did not open";
+  // Back to the finished room through its photo: it offers redecorating.
+  const int next = GamePrefs::Instance().CurRoomNum();
+  if (!TapAlbumPhoto(d, room)) return "the album shows no photo of room " + std::to_string(room);
+  if (!TapUi(d, "UIFurnitureMain/Panel/RedecorateBt") || !d.wait(0.8f)) return "the redecorate button is not shown";
+  d.shot("decorate_room" + std::to_string(room) + "_redecorate");
+  if (!TapUi(d, "UIRedecorateThisRoom/Panel/CloseBt") || !d.wait(0.8f)) return "stopped";
+  // And on to the room to colour next, so that the next run colours it.
+  if (!TapUi(d, "UIFurnitureMain/Panel/Top/AlbumBt") || !d.wait(1.2f)) return "stopped";
+  if (!TapAlbumPhoto(d, next)) return "the album shows no photo of room " + std::to_string(next);
   return "";
 }
 
