@@ -50,6 +50,8 @@ class ScriptedFace : public common::AppFace {
  public:
   bool videoSucceeds = true;
   int videosAsked = 0;
+  SystemLanguage language = SystemLanguage::English;
+  SystemLanguage GetLanguage() override { return language; }
   std::vector<std::string> uploads;
   void WatchVideo(std::function<void(bool)> cb, const std::string&) override {
     ++videosAsked;
@@ -353,6 +355,30 @@ TEST_F(DecorateTest, TheFirstUseGrantsPalettesOnce) {
   keepStore = true;
   ASSERT_TRUE(Boot());
   EXPECT_EQ(GamePrefs::Instance().PaletteCount(), 7) << "nor does a restart";
+}
+
+// The module's table has nine columns: every Chinese shows tw, unlisted languages en.
+TEST_F(DecorateTest, TextsFollowTheDisplayLanguage) {
+  UseScriptedFace();
+  struct Case {
+    SystemLanguage lang;
+    const char* want;
+  } cases[] = {
+      {SystemLanguage::English, "Not enough coins!"},     {SystemLanguage::French, "Pas assez de pièces !"},
+      {SystemLanguage::German, "Nicht genug Münzen!"},    {SystemLanguage::Japanese, "コインが足りません！"},
+      {SystemLanguage::Portuguese, "Moedas insuficientes!"}, {SystemLanguage::Russian, "Недостаточно монет!"},
+      {SystemLanguage::Spanish, "¡No tienes suficientes monedas!"}, {SystemLanguage::Thai, "เหรียญไม่พอ!"},
+      {SystemLanguage::ChineseSimplified, "金幣不足！"},   {SystemLanguage::ChineseTraditional, "金幣不足！"},
+      {SystemLanguage::Chinese, "金幣不足！"},             {SystemLanguage::Unknown, "Not enough coins!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SystemLanguageName(c.lang));
+    face.language = c.lang;
+    EXPECT_EQ(decorate::LanguageMgr::Instance().GetWord(30002), c.want);
+  }
+  logCapture->sink().Clear();
+  EXPECT_EQ(decorate::LanguageMgr::Instance().GetWord(4242), "") << "an unknown key shows nothing";
+  EXPECT_GE(logCapture->sink().Count("4242"), 1) << "and says so";
 }
 
 TEST_F(DecorateTest, NextRoomIsTheFirstUnfinishedOne) {
