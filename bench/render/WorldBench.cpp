@@ -36,10 +36,10 @@ struct WorldScene {
     c->transform().z = -10;
     cam = c->AddComponent<Camera>();
     cam->orthographicSize = 9.6f;
-    GameObject* room = GameObject::Create("Room");
+    GameObject* stage = GameObject::Create("Stage");
     for (int i = 0; i < 40; ++i) {
       // 16 pieces with a sprite each; 8 of them carry 3 child parts.
-      GameObject* parent = i < 16 ? room : room->GetChild(static_cast<std::size_t>((i - 16) / 3));
+      GameObject* parent = i < 16 ? stage : stage->GetChild(static_cast<std::size_t>((i - 16) / 3));
       GameObject* o = GameObject::Create("S", parent);
       o->transform().sizeDelta = {0, 0};
       o->transform().anchoredPosition = i < 16 ? Vec2(-4 + (i % 4) * 2.7f, -6 + (i / 4) * 3.1f) : Vec2(0.6f * (i % 3) - 0.6f, 0.4f);
@@ -68,6 +68,22 @@ void BM_WorldFrameOffscreen(benchmark::State& state) {
   state.counters["builds"] = out->lastFrameStats().spriteBuilds;
 }
 
+// A piece's colours fading: 4 sprites take a new tint every frame, the rest stay.
+void BM_WorldFrameOffscreenFading(benchmark::State& state) {
+  auto r = std::make_unique<OffscreenRenderer>(540, 960);
+  OffscreenRenderer* out = r.get();
+  WorldScene scene(std::move(r));
+  RenderModule& rm = scene.engine.Module<RenderModule>();
+  rm.RenderFrame();
+  int frame = 0;
+  for (auto _ : state) {
+    float t = static_cast<float>(frame++ % 30) / 30.f;
+    for (int i = 16; i < 20; ++i) scene.sprites[i]->color = Color(1, 1 - 0.5f * t, 1 - t);
+    rm.RenderFrame();
+  }
+  state.counters["builds"] = out->lastFrameStats().spriteBuilds;
+}
+
 // The world's own share of a frame: collecting, sorting and placing the sprites.
 void BM_WorldFrameNull(benchmark::State& state) {
   auto r = std::make_unique<NullRenderer>();
@@ -92,6 +108,7 @@ void BM_WorldCaptureToBase64Jpeg(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WorldFrameOffscreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldFrameOffscreenFading)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldFrameNull)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldCapture)->Args({1080, 1920})->Args({190, 190})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldCaptureToBase64Jpeg)->Unit(benchmark::kMicrosecond);

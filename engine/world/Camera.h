@@ -28,7 +28,8 @@ class Camera : public Component {
   // Fill the camera's rectangle with clearColor before drawing (else draw over what is there).
   bool clear = true;
   Color clearColor = Color::Hex(0x314D79);
-  // GameObject::layer bits this camera draws and takes taps for.
+  // GameObject::layer bits this camera draws and takes taps for (a layer outside 0..31
+  // is in every mask).
   uint32_t cullingMask = 0xFFFFFFFFu;
   // The part of the screen the camera draws on, as fractions of it (the whole screen).
   Rect viewport{0, 0, 1, 1};
@@ -60,7 +61,9 @@ class Camera : public Component {
   void Render(IRenderer& r, Vec2 screen) const;
   // Renders this camera alone into a width x height RGBA image (the image is its screen
   // for the call). nullopt, with a log line, for a bad size or when no renderer can be
-  // made. The frame and other cameras are untouched.
+  // made. The frame and other cameras are untouched. The capture has a software renderer
+  // of its own, so its pixels are the same whichever backend draws the frame; rows are
+  // top-down as in every Image.
   std::optional<Image> Capture(int width, int height) const;
 
   // Enabled cameras on active objects, in drawing order.

@@ -157,8 +157,8 @@ void Camera::Render(IRenderer& r, Vec2 screen) const {
 
 OffscreenRenderer* Camera::Offscreen(int width, int height) const {
   if (offscreen_) {
-    auto img = offscreen_->mapping();
-    if (img.outputWidth != width || img.outputHeight != height) offscreen_.reset();
+    const CanvasMapping& m = offscreen_->mapping();
+    if (m.outputWidth != width || m.outputHeight != height) offscreen_.reset();
   }
   if (!offscreen_) {
     offscreen_ = std::make_unique<OffscreenRenderer>(width, height, Vec2(static_cast<float>(width), static_cast<float>(height)));

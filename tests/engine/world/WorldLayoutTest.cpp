@@ -26,8 +26,8 @@ class WorldLayoutTest : public test::WorldFixture {
     WorldFixture::SetUp();
     fs::create_directories(root / "World");
     auto img = test::MakeTexture(64, 32, [](int x, int) { return x < 32 ? Color(1, 0, 0) : Color(0, 0, 1); });
-    ASSERT_TRUE(img->image().SavePng((root / "World/Room.png").string()));
-    Write("World/Room.json", R"({"image": "Room.png", "width": 64, "height": 32, "sprites": {
+    ASSERT_TRUE(img->image().SavePng((root / "World/Stage.png").string()));
+    Write("World/Stage.json", R"({"image": "Stage.png", "width": 64, "height": 32, "sprites": {
       "red": {"x": 0, "y": 0, "w": 32, "h": 32}, "blue": {"x": 32, "y": 0, "w": 32, "h": 32}}})");
     res.SetRoot(root.string());
   }
@@ -39,12 +39,12 @@ class WorldLayoutTest : public test::WorldFixture {
 };
 
 TEST_F(WorldLayoutTest, ASceneFileBuildsItsObjectsInTheWorld) {
-  Write("Scene/Room_1.json", R"({"name": "Room", "atlas": "World/Room", "world": {"pos": [0, 0]},
+  Write("Scene/Stage_1.json", R"({"name": "Stage", "atlas": "World/Stage", "world": {"pos": [0, 0]},
     "children": [
       {"name": "Cam", "tag": "MainCamera", "world": {"pos": [1, 0, -10]},
        "components": [{"type": "Camera", "orthographicSize": 4, "depth": 2, "clearColor": "#00FF00",
                        "cullingMask": 3, "viewport": [0, 0, 1, 1]}]},
-      {"name": "Sofa", "world": {"pos": [-2.5, -1, 0.5], "scale": [2, 1], "rotation": 90},
+      {"name": "Crate", "world": {"pos": [-2.5, -1, 0.5], "scale": [2, 1], "rotation": 90},
        "components": [{"type": "SpriteRenderer", "sprite": "red", "sortingOrder": 2, "sortingLayer": 1,
                        "color": "#FFFFFF80", "flipY": true, "pixelsPerUnit": 32},
                       {"type": "BoxCollider2D", "size": [1, 0.5], "offset": [0, 0.25]}],
@@ -56,9 +56,9 @@ TEST_F(WorldLayoutTest, ASceneFileBuildsItsObjectsInTheWorld) {
        "components": [{"type": "SpriteMask", "sprite": "blue", "glowScale": 1.2, "color": "#FFFF00"}]},
       {"name": "Wall", "world": {"pos": [0, 0, 5]},
        "components": [{"type": "BoxCollider2D", "overlap": true}]}]})");
-  GameObject* room = res.Instantiate("Scene/Room_1");
-  ASSERT_NE(room, nullptr);
-  Camera* c = room->Find("Cam")->GetComponent<Camera>();
+  GameObject* stage = res.Instantiate("Scene/Stage_1");
+  ASSERT_NE(stage, nullptr);
+  Camera* c = stage->Find("Cam")->GetComponent<Camera>();
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->position(), Vec3(1, 0, -10));
   EXPECT_FLOAT_EQ(c->orthographicSize, 4);
@@ -67,32 +67,32 @@ TEST_F(WorldLayoutTest, ASceneFileBuildsItsObjectsInTheWorld) {
   EXPECT_EQ(c->clearColor, Color(0, 1, 0));
   EXPECT_EQ(Camera::main(), c);
 
-  GameObject* sofa = room->Find("Sofa");
-  auto* sr = sofa->GetComponent<SpriteRenderer>();
+  GameObject* crate = stage->Find("Crate");
+  auto* sr = crate->GetComponent<SpriteRenderer>();
   ASSERT_NE(sr, nullptr);
-  EXPECT_EQ(sofa->transform().position(), Vec2(-2.5f, -1));
-  EXPECT_FLOAT_EQ(WorldZ(*sofa), 0.5f);
-  EXPECT_EQ(sofa->transform().localScale, Vec2(2, 1));
-  EXPECT_FLOAT_EQ(sofa->transform().localRotation, 90);
+  EXPECT_EQ(crate->transform().position(), Vec2(-2.5f, -1));
+  EXPECT_FLOAT_EQ(WorldZ(*crate), 0.5f);
+  EXPECT_EQ(crate->transform().localScale, Vec2(2, 1));
+  EXPECT_FLOAT_EQ(crate->transform().localRotation, 90);
   EXPECT_EQ(sr->sortingOrder, 2);
   EXPECT_EQ(sr->sortingLayer, 1);
   EXPECT_TRUE(sr->flipY);
   EXPECT_NEAR(sr->color.a, 128 / 255.f, 1e-4);
   EXPECT_EQ(sr->localBounds(), Rect(-0.5f, -0.5f, 1, 1));  // 32 pixels at 32 a unit
-  auto* box = sofa->GetComponent<BoxCollider2D>();
+  auto* box = crate->GetComponent<BoxCollider2D>();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->size, Vec2(1, 0.5f));
   EXPECT_FALSE(box->registered());  // a tap area only, by default
-  EXPECT_TRUE(room->Find("Wall")->GetComponent<BoxCollider2D>()->registered());
+  EXPECT_TRUE(stage->Find("Wall")->GetComponent<BoxCollider2D>()->registered());
 
-  GameObject* point = room->Find("Sofa/Point");
+  GameObject* point = stage->Find("Crate/Point");
   EXPECT_FLOAT_EQ(WorldZ(*point), 0.4f);
-  // (0, 0.5) in the sofa's space: turned 90 degrees and scaled (2, 1) it lies 0.5 to the left.
+  // (0, 0.5) in the crate's space: turned 90 degrees and scaled (2, 1) it lies 0.5 to the left.
   Vec2 p = point->transform().position();
   EXPECT_NEAR(p.x, -3, 1e-4);
   EXPECT_NEAR(p.y, -1, 1e-4);
   EXPECT_EQ(point->GetComponent<PolygonCollider2D>()->points.size(), 3u);
-  auto* mask = room->Find("Mask")->GetComponent<SpriteMask>();
+  auto* mask = stage->Find("Mask")->GetComponent<SpriteMask>();
   ASSERT_NE(mask, nullptr);
   EXPECT_FLOAT_EQ(mask->glowScale, 1.2f);
   EXPECT_FALSE(mask->isActiveAndEnabled());
@@ -117,7 +117,7 @@ TEST_F(WorldLayoutTest, MalformedScenesAreRefusedWithOneLineNamingTheNode) {
       {R"({"name": "R", "components": [{"type": "Camera", "orthographicSize": 0}]})", "'orthographicSize': must be above 0"},
       {R"({"name": "R", "components": [{"type": "Camera", "cullingMask": -1}]})", "'cullingMask'"},
       {R"({"name": "R", "components": [{"type": "Camera", "viewport": [0, 0, 1]}]})", "'viewport'"},
-      {R"({"name": "R", "components": [{"type": "SpriteRenderer", "sprite": "World/Room:green"}]})", "green"},
+      {R"({"name": "R", "components": [{"type": "SpriteRenderer", "sprite": "World/Stage:green"}]})", "green"},
       {R"({"name": "R", "components": [{"type": "SpriteRenderer", "pixelsPerUnit": -5}]})", "'pixelsPerUnit'"},
       {R"({"name": "R", "components": [{"type": "SpriteRenderer", "colour": "#FFFFFF"}]})", "'colour'"},
       {R"({"name": "R", "components": [{"type": "SpriteMask", "glowScale": "big"}]})", "'glowScale'"},
