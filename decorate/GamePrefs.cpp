@@ -6,6 +6,7 @@
 #include "common/time/TimeMgr.h"
 #include "decorate/AppFace.h"
 #include "decorate/DecorateCfg.h"
+#include "engine/crypto/Crypto.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
 
@@ -119,7 +120,15 @@ std::string GamePrefs::TextureToBase64(const Image& image) {
 
 std::optional<Image> GamePrefs::Base64ToTexture(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  return Image::FromBase64(text);
+  // Text that is not a JPEG or PNG at all is told apart here, so that the caller's one
+  // warning is all the log says about it.
+  auto bytes = crypto::Base64Decode(text);
+  if (!bytes || bytes->size() < 8) return std::nullopt;
+  const auto& b = *bytes;
+  const bool jpeg = b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+  const bool png = b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G';
+  if (!jpeg && !png) return std::nullopt;
+  return Image::Decode(b);
 }
 
 }  // namespace tt::decorate

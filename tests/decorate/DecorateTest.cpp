@@ -471,6 +471,7 @@ TEST_F(DecorateTest, ABrokenStoredPhotoOrPieceIsDroppedAndTheRestKept) {
   ASSERT_NE(album, nullptr);
   EXPECT_EQ(album->PhotoCount(), 1) << "only room 2's photo shows";
   EXPECT_EQ(logCapture->sink().Count("the stored photo cannot be read"), 1);
+  EXPECT_EQ(logCapture->sink().Count("Image:"), 0) << "one warning, nothing more";
   EXPECT_TRUE(prefs.Tex_RoomFurniture(1).empty()) << "dropped";
   EXPECT_EQ(prefs.Tex_RoomFurniture(2), room2) << "kept";
 
