@@ -347,6 +347,11 @@ void FurnitureMgr::RefreshScene(bool init) {
 Routine FurnitureMgr::FirstPhoto(int room) {
   for (auto* it : allItems) it->ShowPointTest(false);
   co_await Wait(0.1f);
+  // Another room opened meanwhile: this one's photo waits for its next first entry.
+  if (curRoomNum != room) {
+    GamePrefs::Instance().FurnitureOneEnterRoom(room, true, false);
+    co_return;
+  }
   if (ScreenshotMgr* s = ScreenshotMgr::Instance()) s->Finish_Test(room);
   for (auto* it : allItems) it->ShowPointTest(true);
 }
