@@ -117,6 +117,8 @@ void UIFurnitureMain::OnShow() {
   RefreshPalette();
 }
 
+void UIFurnitureMain::OnLanguage() { LanguageText::ResetAll(); }
+
 void UIFurnitureMain::OpenColorChange(FurnitureItem* item, int id, int index, const std::vector<std::string>& styleHexs) {
   if (!item) return;
   GamePrefs& prefs = GamePrefs::Instance();

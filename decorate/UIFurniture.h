@@ -49,6 +49,7 @@ class UIFurnitureMain : public FullView {
 
   void Init() override;
   void OnShow() override;
+  void OnLanguage() override;
   void OnBack() override { Leave(); }
 
   void OpenColorChange(FurnitureItem* item, int id, int curIndex, const std::vector<std::string>& styleHexs);

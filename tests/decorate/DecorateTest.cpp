@@ -262,6 +262,45 @@ TEST_F(DecorateTest, AFinishedRoomsPhotoShowsInTheAlbumAfterARestart) {
   EXPECT_TRUE(Find("UIFurnitureMain/Panel/RedecorateBt")->activeInHierarchy()) << "a finished room offers redecorating";
 }
 
+// The last room finished: it stays, offers redecorating, and redecorating whitens every
+// piece without giving palettes back.
+TEST_F(DecorateTest, TheLastRoomStaysFinishedUntilRedecorated) {
+  ASSERT_NE(EnterMode(), nullptr);
+  GamePrefs& prefs = GamePrefs::Instance();
+  prefs.FurnitureRoomIsFinish(1, true, true);
+  prefs.FurnitureRoomIsFinish(2, true, true);
+  FurnitureMgr::Instance()->ChangeScene(3);
+  Advance(1.0f);
+  FurnitureMgr* mgr = FurnitureMgr::Instance();
+  ASSERT_EQ(mgr->GetRoom(), 3);
+  prefs.SetPaletteCount(100);
+  for (FurnitureItem* item : mgr->allItems) ASSERT_TRUE(Choose(item, 3)) << item->id;
+  const int left = prefs.PaletteCount();
+  ASSERT_TRUE(Tap("UIFurnitureMain/Panel/FinishBt"));
+  Advance(2.0f);
+  ASSERT_TRUE(Tap("UIFinish/Panel/TapBt"));
+  Advance(1.5f);
+  EXPECT_EQ(mgr->GetRoom(), 3);
+  EXPECT_EQ(prefs.CurRoomNum(), 3);
+  EXPECT_TRUE(Find("UIFurnitureMain/Panel/RedecorateBt")->activeInHierarchy());
+  EXPECT_FALSE(Find("UIFurnitureMain/Panel/FinishBt")->activeInHierarchy());
+
+  ASSERT_TRUE(Tap("UIFurnitureMain/Panel/RedecorateBt"));
+  Advance(0.8f);
+  ASSERT_TRUE(Tap("UIRedecorateThisRoom/Panel/RedecorateBt"));
+  Advance(0.8f);
+  EXPECT_FALSE(prefs.FurnitureRoomIsFinish(3));
+  EXPECT_EQ(prefs.PaletteCount(), left) << "no refund";
+  for (FurnitureItem* item : mgr->allItems) {
+    SCOPED_TRACE(item->id);
+    EXPECT_FALSE(item->IsSetColor());
+    EXPECT_FALSE(prefs.FurnitureItemIsSetColor(3, item->id));
+    EXPECT_TRUE(Near(item->GetSprite()->color, Color::White()));
+  }
+  EXPECT_FALSE(Find("UIFurnitureMain/Panel/RedecorateBt")->activeInHierarchy());
+  EXPECT_FALSE(prefs.Tex_RoomFurniture(3).empty()) << "redecorating keeps the photo";
+}
+
 TEST_F(DecorateTest, PalettesForCoinsCostMoreEachTimeThatDayAndVideosGiveOne) {
   UseScriptedFace();
   ASSERT_NE(EnterMode(), nullptr);
