@@ -21,6 +21,7 @@
 #include "decorate/UIFurniture.h"
 #include "decorate/Util.h"
 #include "engine/core/GameObject.h"
+#include "engine/res/Resources.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/world/Camera.h"
@@ -527,6 +528,38 @@ TEST_F(DecorateTest, ABrokenStoredPhotoOrPieceIsDroppedAndTheRestKept) {
   FurnitureItem* shelf = Piece(104);
   EXPECT_TRUE(shelf->IsSetColor()) << "the other pieces keep their colours";
   EXPECT_TRUE(Near(shelf->GetSprite()->color, Util::HexToColor(shelf->styleHexs[1])));
+}
+
+// Every room as shipped: enough pieces, each with a marker, one to four styles whose part
+// colours fit its parts, a palette cost, and an id no other room uses.
+TEST_F(DecorateTest, EveryRoomIsCompleteContent) {
+  std::vector<int> ids;
+  for (int room = 1; room <= FurnitureMgr::roomMaxCount; ++room) {
+    SCOPED_TRACE(::testing::Message() << "room " << room);
+    GameObject* scene = Resources::Get().Instantiate("Scene/FurnitureScene_" + std::to_string(room));
+    ASSERT_NE(scene, nullptr);
+    int pieces = 0;
+    for (const auto& ch : scene->children()) {
+      auto* item = ch->GetComponent<FurnitureItem>();
+      if (!item) continue;
+      ++pieces;
+      SCOPED_TRACE(ch->name());
+      EXPECT_EQ(std::count(ids.begin(), ids.end(), item->id), 0) << "ids are unique";
+      ids.push_back(item->id);
+      EXPECT_NE(ch->Find("Point"), nullptr);
+      EXPECT_NE(ch->GetComponent<SpriteRenderer>(), nullptr);
+      const auto styles = decorate::DecorateStyleCfg::GetIDAllData(item->id);
+      EXPECT_GE(styles.styleHexs.size(), 1u);
+      EXPECT_LE(styles.styleHexs.size(), 4u);
+      const size_t parts = std::count_if(ch->children().begin(), ch->children().end(), [](const auto& c) {
+        return c->name().find("Point") == std::string::npos;
+      });
+      for (const auto& colours : styles.stuffHexs) EXPECT_TRUE(colours.empty() || colours.size() == parts);
+      EXPECT_GT(CostOf(item->id), 0);
+    }
+    EXPECT_GE(pieces, 8);
+    GameObject::DestroyImmediate(scene);
+  }
 }
 
 class DecorateFromTitleTest : public GameHarness {
