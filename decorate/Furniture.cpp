@@ -131,12 +131,12 @@ void FurnitureItem::Tap() {
 }
 
 void FurnitureItem::OnWorldTap(const WorldTapEvent& e) {
-  if (!WidgetsUnderPoint(e.screenPosition).empty()) return;
+  if (!Util::IsPointerOverWidget(e.screenPosition).empty()) return;
   Tap();
 }
 
 void FurnitureItemChild::OnWorldTap(const WorldTapEvent& e) {
-  if (!WidgetsUnderPoint(e.screenPosition).empty()) return;
+  if (!Util::IsPointerOverWidget(e.screenPosition).empty()) return;
   GameObject* parent = gameObject()->parent();
   FurnitureItem* item = parent ? parent->GetComponent<FurnitureItem>() : nullptr;
   if (item) item->Tap();
@@ -474,7 +474,7 @@ std::optional<Vec2> FurnitureMgr::TapPoint(const FurnitureItem& item) {
         const Vec3 sp = camera->WorldToScreenPoint({wx, wy, 0});
         const Vec2 p{sp.x, sp.y};
         GameObject* hit = WorldObjectUnderPoint(p);
-        if (!hit || !WidgetsUnderPoint(p).empty()) continue;
+        if (!hit || !Util::IsPointerOverWidget(p).empty()) continue;
         if (hit == item.gameObject() || hit->parent() == item.gameObject()) return p;
       }
     }

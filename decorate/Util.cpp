@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/log/Log.h"
+#include "engine/world/WorldInput.h"
 
 namespace tt::decorate {
 namespace {
@@ -40,5 +41,7 @@ Color Util::HexToColor(std::string_view hex) {
   if (bad) log::Error("HexToColor: \"" + std::string(hex) + "\" is not a colour; the missing digits read as 0");
   return {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
 }
+
+std::vector<RaycastResult> Util::IsPointerOverWidget(Vec2 screenPosition) { return WidgetsUnderPoint(screenPosition); }
 
 }  // namespace tt::decorate
