@@ -1,6 +1,7 @@
 #include "decorate/GamePrefs.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "common/prefs/CommonPrefsMgr.h"
 #include "common/time/TimeMgr.h"
@@ -116,6 +117,31 @@ std::string GamePrefs::GetNowDateTimeString() {
 std::string GamePrefs::TextureToBase64(const Image& image) {
   auto text = image.ToBase64Jpeg(kJpegQuality);
   return text ? *text : std::string();
+}
+
+namespace {
+std::string PngPath(int room, std::string_view label) {
+  return GamePrefs::persistentDataPath + "/Room" + std::string(label) + "_" + std::to_string(room) + ".png";
+}
+}  // namespace
+
+bool GamePrefs::SavePng(const Image& texture, int room, std::string_view label) {
+  if (persistentDataPath.empty()) {
+    log::Error("GamePrefs.SavePng: no data folder; the picture is not saved");
+    return false;
+  }
+  const std::string path = PngPath(room, label);
+  if (!texture.SavePng(path)) return false;
+  log::Info("保存了一张图片: " + path);
+  return true;
+}
+
+std::optional<Image> GamePrefs::GetPng(int room, std::string_view label) {
+  if (persistentDataPath.empty()) return std::nullopt;
+  const std::string path = PngPath(room, label);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return std::nullopt;
+  return Image::Load(path);
 }
 
 std::optional<Image> GamePrefs::Base64ToTexture(std::string_view text) {

@@ -63,6 +63,12 @@ class GamePrefs : public Singleton<GamePrefs> {
   static std::string TextureToBase64(const Image& image);
   // nullopt (logged by the caller) when the text is not Base64 of a readable image.
   static std::optional<Image> Base64ToTexture(std::string_view text);
+  // The application's data folder, where SavePng writes (empty: no folder, nothing saved).
+  static inline std::string persistentDataPath;
+  // "/Room{label}_{room}.png" under the data folder; false (logged) when it cannot be written.
+  static bool SavePng(const Image& texture, int room, std::string_view label);
+  // Such a file read back; nullopt when it is missing or unreadable.
+  static std::optional<Image> GetPng(int room, std::string_view label);
   // Today's date of the game clock, "yyyy-MM-dd".
   static std::string GetNowDateTimeString();
 

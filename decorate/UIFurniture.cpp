@@ -275,8 +275,11 @@ void UIFurnitureMain::TestAddPalettes() {
   RefreshPalette();
 }
 void UIFurnitureMain::TestPhoto() {
-  if (ScreenshotMgr* s = ScreenshotMgr::Instance())
-    if (FurnitureMgr* mgr = FurnitureMgr::Instance()) s->Finish_Test(mgr->GetRoom());
+  ScreenshotMgr* s = ScreenshotMgr::Instance();
+  FurnitureMgr* mgr = FurnitureMgr::Instance();
+  if (!s || !mgr) return;
+  s->Finish_Test(mgr->GetRoom());
+  if (auto photo = s->GetCameraTex(s->rect)) GamePrefs::SavePng(*photo, mgr->GetRoom(), "Test");
 }
 void UIFurnitureMain::TestAddGoods() {
   GamePrefs::Instance().SetGoodsCount(GamePrefs::Instance().GoodsCount() + 5000);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -395,6 +396,23 @@ TEST_F(DecorateTest, TheFirstUseGrantsPalettesOnce) {
   keepStore = true;
   ASSERT_TRUE(Boot());
   EXPECT_EQ(GamePrefs::Instance().PaletteCount(), 7) << "nor does a restart";
+}
+
+TEST_F(DecorateTest, TheTestPhotoIsAlsoAPictureFile) {
+  ASSERT_NE(EnterMode(), nullptr);
+  GamePrefs::persistentDataPath.clear();
+  EXPECT_FALSE(GamePrefs::SavePng(Image::Blank(4, 4, Color::White()), 1, "Test")) << "no folder, no file";
+  const std::string dir = ::testing::TempDir() + "decorate_png";
+  std::filesystem::create_directories(dir);
+  GamePrefs::persistentDataPath = dir;
+  EXPECT_FALSE(GamePrefs::GetPng(1, "Test")) << "none yet";
+  Main()->TestPhoto();
+  auto png = GamePrefs::GetPng(1, "Test");
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->width, 360);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/RoomTest_1.png"));
+  std::filesystem::remove_all(dir);
+  GamePrefs::persistentDataPath.clear();
 }
 
 // The module's table has nine columns: every Chinese shows tw, unlisted languages en.
