@@ -19,7 +19,7 @@ bool ParsePositive(const std::string& s, int& out) {
 }
 
 constexpr const char* kOptionNames =
-    "--level --autoplay --headless --shots --levels --seed --data-dir --assets --settings --demo --ab --console "
+    "--level --decorate --autoplay --headless --shots --levels --seed --data-dir --assets --settings --demo --ab --console "
     "--verbose --help";
 
 std::string Placeholder(const std::string& option) {
@@ -48,6 +48,7 @@ std::optional<DesktopOptions> DesktopOptions::Parse(const std::vector<std::strin
     std::string v;
     if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--decorate") o.decorate = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--shots") { if (!value(o.shotsDir)) return std::nullopt; }
     else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
@@ -88,6 +89,11 @@ std::optional<DesktopOptions> DesktopOptions::Parse(const std::vector<std::strin
       return std::nullopt;
     }
   }
+  if (o.decorate && (o.chapter > 0 || !o.demo.empty())) {
+    error = std::string("--decorate opens the decorating mode and cannot be combined with ") +
+            (o.chapter > 0 ? "--level" : "--demo");
+    return std::nullopt;
+  }
   return o;
 }
 
@@ -106,6 +112,7 @@ std::string DesktopOptions::Usage(const std::string& program) {
   return "usage: " + program +
          " [options]\n"
          "  --level C-L      play chapter C, level L\n"
+         "  --decorate       open the room decorating mode (with --autoplay: colour a room)\n"
          "  --autoplay       let the built-in bot play\n"
          "  --headless       render offscreen, no window (no display needed)\n"
          "  --shots DIR      write screenshots into DIR\n"

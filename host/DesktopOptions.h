@@ -16,6 +16,7 @@ struct DesktopOptions {
   std::string settingsPath; // empty: settings.json beside the assets folder
   std::optional<uint64_t> seed;
   int chapter = 0, level = 0;  // --level C-L; 0 when not given
+  bool decorate = false;       // --decorate: open the room decorating mode
   std::string demo;            // --demo NAME
   int maxLevels = 0;           // --levels N: stop the bot after N levels (0: headless default)
   // --ab ID.member=VALUE or --ab ID=JSON (repeatable): the host's A/B data over ab.json.

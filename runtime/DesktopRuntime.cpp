@@ -32,6 +32,7 @@
 #include "game/shell/StartUp.h"
 #include "game/shell/StopSignals.h"
 #include "game/meta/LevelModel.h"
+#include "runtime/DecorateRun.h"
 #include "runtime/Root.h"
 
 namespace tt {
@@ -318,7 +319,7 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
   cfg.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   cfg.settingsPath = opt.settingsPath;
   // Without a level to go to the game starts as a player's does: splash, loading, title.
-  const bool titleMode = opt.chapter <= 0 && opt.demo.empty();
+  const bool titleMode = opt.chapter <= 0 && opt.demo.empty() && !opt.decorate;
   cfg.splash = titleMode;
   cfg.seed = opt.seed ? *opt.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   IRenderer* renderer = nullptr;
@@ -391,6 +392,10 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
   } else if (!opt.demo.empty()) {
     log::Error("unknown demo '" + opt.demo + "' (known: widgets, cash)");
     return 2;
+  }
+  if (opt.decorate) {
+    if (app.gameView() && app.gameView()->root()) app.gameView()->root()->SetActive(false);
+    return runtime::RunDecorate(opt, app, renderer, headless);
   }
 
   Session s{opt, app};

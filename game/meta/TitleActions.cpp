@@ -1,5 +1,6 @@
 #include "game/meta/TitleActions.h"
 
+#include "common/prefs/CommonPrefsMgr.h"
 #include "common/ui/Toast.h"
 #include "common/ui/UIMgr.h"
 #include "engine/log/Log.h"
@@ -23,6 +24,10 @@ void NullTitleActions::BuyRemoveAds(std::function<void(bool)> done) {
   if (done) done(false);
 }
 void NullTitleActions::EnterDecorate() { ComingSoon("the decorating mode"); }
+void NullTitleActions::AddPalettes(int count) {
+  CommonPrefsMgr& store = CommonPrefsMgr::Instance();
+  store.SetInt("PaletteCount", store.GetInt("PaletteCount", 0) + count);
+}
 
 bool OpenSideScreen(std::string_view viewClass) {
   UIMgr* ui = UIMgr::Instance();

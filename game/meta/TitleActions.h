@@ -25,6 +25,10 @@ class ITitleActions {
   virtual void BuyRemoveAds(std::function<void(bool)> done) = 0;
   // FurnitureMgr.Enter(no callback, true).
   virtual void EnterDecorate() = 0;
+  // The decorating mode's palettes: the gold task's grant, and whether a piece of the
+  // room can be coloured with the palettes owned (the button's red dot).
+  virtual void AddPalettes(int count) = 0;
+  virtual bool DecorateRedPoint() = 0;
 };
 
 class NullTitleActions : public ITitleActions {
@@ -33,6 +37,9 @@ class NullTitleActions : public ITitleActions {
   void OpenBonusDetail() override;
   void BuyRemoveAds(std::function<void(bool)> done) override;
   void EnterDecorate() override;
+  // Without the mode the grant is kept under the mode's own key, so nothing is lost.
+  void AddPalettes(int count) override;
+  bool DecorateRedPoint() override { return false; }
 };
 
 // The message key of the toast a screen that is not built yet shows.

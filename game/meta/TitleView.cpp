@@ -37,8 +37,6 @@ namespace {
 
 constexpr const char* kSubUiShow = "tile_subui_show";
 constexpr const char* kMainAtlas = "UI/Atlas/Main";
-// The decorating store's palettes (the decorating module's key).
-constexpr const char* kPaletteCount = "PaletteCount";
 
 std::shared_ptr<const Sprite> MainSprite(std::string_view name) {
   auto atlas = Resources::Get().LoadAtlas(kMainAtlas);
@@ -244,8 +242,7 @@ void TitleView::UpdateGoldTaskProgress(bool tween) {
                                   CONST_MAX_GOLD_TASK_PROGRESS);
   const bool done = progress >= CONST_MAX_GOLD_TASK_PROGRESS;
   if (done) {
-    CommonPrefsMgr& store = CommonPrefsMgr::Instance();
-    store.SetInt(kPaletteCount, store.GetInt(kPaletteCount, 0) + CONST_MAX_GOLD_TASK_PROGRESS);
+    Provider<ITitleActions>::Get().AddPalettes(CONST_MAX_GOLD_TASK_PROGRESS);
     Provider<IAnalytics>::Get().Upload("decorate_palette_get", "3", "", "5", "");
   }
   SetText("Panel/gold_brick/bg/Text", std::to_string(progress) + "/" + std::to_string(CONST_MAX_GOLD_TASK_PROGRESS));
@@ -334,8 +331,7 @@ void TitleView::RefreshRemoveAds() {
 }
 
 void TitleView::RefreshDecorateDot() {
-  // FurnitureMgr.PDRedPoint comes with the decorating mode.
-  if (GameObject* d = Find("Panel/btn_decoratton/Image")) d->SetActive(false);
+  if (GameObject* d = Find("Panel/btn_decoratton/Image")) d->SetActive(Provider<ITitleActions>::Get().DecorateRedPoint());
 }
 
 // ---- buttons

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "common/audio/AudioMgr.h"
 #include "common/ui/ViewControl.h"
 #include "engine/log/Log.h"
 #include "engine/text/Format.h"
@@ -64,6 +65,13 @@ void AppFaceMgr::SetGoodsValue(double value) {
 void AppFaceMgr::ConnectAppFaces() {
   common::AppFace::AssembleAppFace(&AppFaceMgr::Instance());
   network::AppFace::AssembleAppFace(&NetworkAppFace::Instance());
+  decorate::AppFace::AssembleAppFace(&DecorateAppFace::Instance());
+}
+
+float DecorateAppFace::GoodsValue() { return static_cast<float>(AppFaceMgr::Instance().GoodsValue()); }
+void DecorateAppFace::SetGoodsValue(float value) { AppFaceMgr::Instance().SetGoodsValue(value); }
+void DecorateAppFace::PlayClickSound() {
+  if (AudioMgr* a = AudioMgr::Instance()) a->PlayClipById(0);
 }
 
 }  // namespace tt

@@ -7,6 +7,7 @@
 
 #include "common/core/Singleton.h"
 #include "common/host/AppFace.h"
+#include "decorate/AppFace.h"
 
 namespace tt {
 
@@ -46,6 +47,19 @@ class AppFaceMgr : public common::IAppFace, public Singleton<AppFaceMgr> {
   SystemLanguage m_lang = SystemLanguage::English;
   std::function<void(bool)> _cb;
   std::string _tab;
+};
+
+// The decorating module's host interface: its goods are the coins.
+class DecorateAppFace : public decorate::IAppFace, public Singleton<DecorateAppFace> {
+ public:
+  static DecorateAppFace& Instance() { return Singleton<DecorateAppFace>::Instance(); }
+  float GoodsValue() override;
+  void SetGoodsValue(float value) override;
+  void PlayClickSound() override;
+
+ private:
+  friend class Singleton<DecorateAppFace>;
+  DecorateAppFace() = default;
 };
 
 }  // namespace tt

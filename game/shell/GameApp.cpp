@@ -21,6 +21,7 @@
 #include "common/ui/UIMgr.h"
 #include "game/board/GameView.h"
 #include "game/shell/ABTest.h"
+#include "decorate/GamePrefs.h"
 #include "game/shell/HostBridge.h"
 #include "game/shell/StartUp.h"
 #include "network/ServerAddresses.h"
@@ -83,6 +84,8 @@ bool GameApp::Boot() {
   CommonPrefsMgr::SetDeviceStore(st);
   // Before anything reads the store: a store carried over from another device is wiped.
   PlayerPrefsMgr::Instance().CheckInstallAndDevice(config_.dataDir);
+  // The decorating module's picture files live in the data folder too.
+  decorate::GamePrefs::persistentDataPath = config_.dataDir;
 
   Engine& e = *engine_;
   Resources::Get().SetRoot(config_.assetsDir);

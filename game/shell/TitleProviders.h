@@ -1,6 +1,6 @@
 #pragma once
 // The shell's provider of what the title screen reaches above the meta game: the game
-// screen and the host's pages and purchases.
+// screen, the host's pages and purchases, and the decorating mode.
 #include "game/meta/TitleActions.h"
 
 namespace tt {
@@ -10,6 +10,9 @@ class ShellTitleActions : public NullTitleActions {
   void OpenLevel(int chapter, int level, const std::string& entrance) override;
   void OpenBonusDetail() override;
   void BuyRemoveAds(std::function<void(bool)> done) override;
+  void EnterDecorate() override;
+  void AddPalettes(int count) override;
+  bool DecorateRedPoint() override;
 };
 
 }  // namespace tt

@@ -23,6 +23,10 @@ TEST(DesktopOptions, ParsesEveryOption) {
   EXPECT_EQ(o->demo, "widgets");
   EXPECT_TRUE(o->console);
   EXPECT_EQ(o->abOverrides, (std::vector<std::string>{"842.switch_norm=1", "983=[{\"live_cd\": 1.5}]"}));
+  EXPECT_FALSE(o->decorate);
+  auto d = DesktopOptions::Parse({"--decorate", "--autoplay"}, err);
+  ASSERT_TRUE(d) << err;
+  EXPECT_TRUE(d->decorate);
 }
 
 TEST(DesktopOptions, RefusesBadArgumentsWithOneClearLine) {
@@ -31,7 +35,7 @@ TEST(DesktopOptions, RefusesBadArgumentsWithOneClearLine) {
     std::string message;
   } cases[] = {
       {{"--bogus"},
-       "unknown option '--bogus'; the options are --level --autoplay --headless --shots --levels --seed --data-dir "
+       "unknown option '--bogus'; the options are --level --decorate --autoplay --headless --shots --levels --seed --data-dir "
        "--assets --settings --demo --ab --console --verbose --help"},
       {{"--level", "3"}, "--level takes CHAPTER-LEVEL, like 1-3, not '3'"},
       {{"--level", "0-2"}, "--level takes CHAPTER-LEVEL, like 1-3, not '0-2'"},
@@ -46,6 +50,8 @@ TEST(DesktopOptions, RefusesBadArgumentsWithOneClearLine) {
       {{"--ab", "abc.x=1"}, "--ab takes ID.MEMBER=VALUE or ID=JSON, like 842.switch_norm=1, not 'abc.x=1'"},
       {{"--ab", "842.=1"}, "--ab takes ID.MEMBER=VALUE or ID=JSON, like 842.switch_norm=1, not '842.=1'"},
       {{"--ab", "=1"}, "--ab takes ID.MEMBER=VALUE or ID=JSON, like 842.switch_norm=1, not '=1'"},
+      {{"--decorate", "--level", "1-2"}, "--decorate opens the decorating mode and cannot be combined with --level"},
+      {{"--demo", "widgets", "--decorate"}, "--decorate opens the decorating mode and cannot be combined with --demo"},
   };
   for (const auto& c : cases) {
     std::string err;

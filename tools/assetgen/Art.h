@@ -38,6 +38,10 @@ bool BuildComplete(Kit& kit, Atlas& atlas, std::string& error);
 bool BuildMain(Kit& kit, Atlas& atlas, std::string& error);
 bool BuildStore(Kit& kit, Atlas& atlas, std::string& error);
 bool BuildCash(Kit& kit, Atlas& atlas, std::string& error);
+// The decorating rooms' furniture.
+bool BuildRoom1(Kit& kit, Atlas& atlas, std::string& error);
+bool BuildRoom2(Kit& kit, Atlas& atlas, std::string& error);
+bool BuildRoom3(Kit& kit, Atlas& atlas, std::string& error);
 
 // Shared pictures used by several atlases.
 namespace art {

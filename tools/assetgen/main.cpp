@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
             {"Game", 2048, BuildGame},     {"Complete", 1024, BuildComplete},
             {"Main", 2048, BuildMain},     {"Store", 1024, BuildStore},
             {"Cash", 1024, BuildCash},
+            // The decorating rooms.
+            {"Room1", 2048, BuildRoom1},   {"Room2", 2048, BuildRoom2},   {"Room3", 2048, BuildRoom3},
         };
         const std::string dir = out + "/UI/Atlas";
         // Each atlas is drawn on its own thread with its own fonts (FreeType faces are not

@@ -209,7 +209,7 @@ TEST_F(TitleLoopTest, SideButtonsOpenTheirScreenOrSaySoon) {
     Advance(0.5f);
   }
   // The others say they are coming.
-  for (const char* b : {"Panel/top_value_group/btn_daily", "Panel/btn_decoratton/btn"}) {
+  for (const char* b : {"Panel/top_value_group/btn_daily"}) {
     SCOPED_TRACE(b);
     Advance(1.1f);  // the buttons' cool-down
     logCapture->sink().Clear();
