@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Lru.h"
 #include "engine/render/Resample.h"
+#include "engine/render/Turn.h"
 #include "engine/render/sdl/SdlFont.h"
 
 namespace tt {
@@ -116,6 +117,20 @@ struct SdlRendererBase::Scratch {
   int w = 0, h = 0, fromW = 0, fromH = 0;  // stand-ins: their size and the kept copy's
 };
 
+// A sprite at one size and angle (thousandths of a degree).
+struct SdlRendererBase::TurnKey {
+  SpriteKey sprite;
+  int64_t angle;
+  bool operator==(const TurnKey&) const = default;
+  struct Hash {
+    size_t operator()(const TurnKey& k) const {
+      size_t s = SpriteKey::Hash()(k.sprite);
+      HashMix(s, static_cast<size_t>(k.angle));
+      return s;
+    }
+  };
+};
+
 struct SdlRendererBase::Caches {
   using SpriteKeyHash = SpriteKey::Hash;
   LruCache<SpriteKey, std::shared_ptr<const Image>, SpriteKeyHash> pixels{24u << 20};
@@ -134,8 +149,12 @@ struct SdlRendererBase::Caches {
   std::unordered_map<SpriteKey, Scratch, SpriteKeyHash> scratch;
   // Stand-ins of sizes in a tween, one per source (the key with no size).
   std::unordered_map<SpriteKey, Scratch, SpriteKeyHash> standIns;
+  // Angles asked for, by sprite and size: one not asked for in an earlier frame (a sprite
+  // turning) is drawn on the CPU into a buffer of its source (the key with no size).
+  std::unordered_map<TurnKey, Streak, TurnKey::Hash> anglesSeen;
+  std::unordered_map<SpriteKey, Scratch, SpriteKeyHash> turning;
   void DropScratch() {
-    for (auto* m : {&scratch, &standIns}) {
+    for (auto* m : {&scratch, &standIns, &turning}) {
       for (auto& [k, sc] : *m) DestroyTex(sc.tex);
       m->clear();
     }
@@ -194,6 +213,7 @@ void SdlRendererBase::ClearCaches() {
   caches_->largest.clear();
   caches_->textsSeen.clear();
   caches_->largestText.clear();
+  caches_->anglesSeen.clear();
   caches_->DropScratch();
   caches_->sprites.Clear();
   caches_->texts.Clear();
@@ -269,7 +289,8 @@ void SdlRendererBase::EndFrame() {
     }
     std::erase_if(caches_->sizesSeen, [this](const auto& e) { return frameNo_ - e.second.last > kSeenIdleFrames; });
     std::erase_if(caches_->textsSeen, [this](const auto& e) { return frameNo_ - e.second.last > kSeenIdleFrames; });
-    for (auto* m : {&caches_->scratch, &caches_->standIns})
+    std::erase_if(caches_->anglesSeen, [this](const auto& e) { return frameNo_ - e.second.last > kSeenIdleFrames; });
+    for (auto* m : {&caches_->scratch, &caches_->standIns, &caches_->turning})
       for (auto it = m->begin(); it != m->end();) {
         if (frameNo_ - it->second.lastUsed > kSeenIdleFrames) {
           DestroyTex(it->second.tex);
@@ -511,6 +532,71 @@ SDL_Texture* SdlRendererBase::Full(const Texture& tex, bool grey) {
   return t;
 }
 
+// The pixels a turning sprite is sampled from: its copy at the drawn size when there is one
+// or the size is steady, else the largest copy kept (a size in a tween).
+std::shared_ptr<const Image> SdlRendererBase::TurningPixels(const Texture& tex, const Rect& src, int w, int h,
+                                                            bool grey) {
+  SpriteKey plain{tex.id(), tex.version(), Q16(src.x), Q16(src.y), Q16(src.w), Q16(src.h), w, h, grey, 0xFFFFFFFFu};
+  if (auto* hit = caches_->pixels.Find(plain)) return *hit;
+  const bool steady = caches_->sizesSeen[plain].Ask(frameNo_);
+  SpriteKey source = plain;
+  source.w = source.h = 0;
+  if (auto it = caches_->largest.find(source); it != caches_->largest.end() && (!steady || !WithinBudget(w, h)))
+    if (auto* kept = caches_->pixels.Find(it->second)) {
+      ++stats_.scaled;
+      return *kept;
+    }
+  buildPixels_ += static_cast<int64_t>(w) * h;
+  return PlainPixels(tex, src, grey, plain);
+}
+
+// A rotated sprite at an angle not drawn in an earlier frame: it is turning, so a rotated
+// copy would be used once. It is sampled on the CPU straight into a buffer the size of
+// what it covers and copied 1:1, which costs a fraction of a rotating blit. An angle that
+// stays takes the rotating blit, as before.
+bool SdlRendererBase::DrawTurning(const Texture& tex, const Rect& src, int w, int h, bool grey, Color tint,
+                                  const Vec2 p[4], const PixelRect& clip) {
+  Vec2 e1 = p[3] - p[0];
+  const double angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979;
+  SpriteKey plain{tex.id(), tex.version(), Q16(src.x), Q16(src.y), Q16(src.w), Q16(src.h), w, h, grey, 0xFFFFFFFFu};
+  if (caches_->anglesSeen[TurnKey{plain, std::llround(angle * 1000.0)}].Ask(frameNo_)) return false;
+  // p: bottom-left, top-left, top-right, bottom-right of the image, on the output.
+  TurnedPlacement at{p[1], p[2], p[0]};
+  PixelRect area = at.Bounds().Intersect(clip);
+  if (area.empty()) {
+    ++stats_.culled;
+    return true;
+  }
+  std::shared_ptr<const Image> pixels = TurningPixels(tex, src, w, h, grey);
+  if (!pixels || pixels->empty()) return false;
+  SpriteKey source = plain;
+  source.w = source.h = 0;
+  Scratch& sc = caches_->turning[source];
+  sc.lastUsed = frameNo_;
+  if (!sc.tex || sc.w < area.w || sc.h < area.h) {
+    DestroyTex(sc.tex);
+    sc.w = std::max(sc.w, area.w);
+    sc.h = std::max(sc.h, area.h);
+    sc.tex = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STREAMING, sc.w, sc.h);
+    if (!sc.tex) {
+      WarnOnce(std::string("Renderer: cannot create a texture: ") + SDL_GetError());
+      sc.w = sc.h = 0;
+      return false;
+    }
+    SDL_SetTextureBlendMode(sc.tex, SDL_BLENDMODE_BLEND);
+  }
+  SDL_Rect part{0, 0, area.w, area.h};
+  void* out = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(sc.tex, &part, &out, &pitch) != 0) return false;
+  const bool drawn = DrawTurned(*pixels, at, area, Rgba8::From(tint), static_cast<uint8_t*>(out), pitch);
+  SDL_UnlockTexture(sc.tex);
+  if (!drawn) return false;
+  SDL_Rect dst{area.x, area.y, area.w, area.h};
+  SDL_RenderCopy(renderer_, sc.tex, &part, &dst);
+  return true;
+}
+
 void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 quad[4], Color tint,
                                const DrawState& st) {
   if (!inFrame_ || !quad) return;
@@ -599,6 +685,10 @@ void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 q
     int w = static_cast<int>(std::lround(l1)), h = static_cast<int>(std::lround(l2));
     if (w > 0 && h > 0 && w <= maxTextureSize_ && h <= maxTextureSize_ &&
         static_cast<int64_t>(w) * h <= 4ll * map_.outputWidth * map_.outputHeight) {
+      if (!warming_ && DrawTurning(*tex, src, w, h, st.grey, tint, p, clip)) {
+        ++stats_.rotated;
+        return;
+      }
       SpriteDraw sd = SpriteTexture(*tex, src, w, h, st.grey, tint);
       if (SDL_Texture* t = sd.texture) {
         if (warming_) return;
