@@ -170,6 +170,22 @@ void RunBurst(benchmark::State& state, bool turning) {
 void BM_OffscreenBurstTurning(benchmark::State& state) { RunBurst(state, true); }
 void BM_OffscreenBurstHeld(benchmark::State& state) { RunBurst(state, false); }
 
+// A dialog's dimming: one colour stretched over the whole output, fading in frame by frame.
+void BM_OffscreenDimmingFade(benchmark::State& state) {
+  log::SetMinLevel(log::Level::Error);
+  static const std::shared_ptr<Texture> dim = std::make_shared<Texture>(Image::Blank(8, 8, Color(0.1f, 0.05f, 0.02f, 0.65f)));
+  OffscreenRenderer r(540, 960);
+  DrawState st;
+  Vec2 q[4];
+  Scene::Quad(q, {0, 0, 1080, 1920});
+  int frame = 0;
+  for (auto _ : state) {
+    r.BeginFrame(Color::Hex(0xF6E7CF));
+    r.DrawQuad(dim.get(), {0, 0, 8, 8}, q, Color(1, 1, 1, 0.2f + (frame++ % 15) * 0.05f), st);
+    r.EndFrame();
+  }
+}
+
 void BM_NullFrame(benchmark::State& state) {
   NullRenderer r;
   int frame = 0;
@@ -188,6 +204,7 @@ BENCHMARK(BM_OffscreenFrameZooming)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffscreenFrameColdCaches)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffscreenBurstTurning)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OffscreenBurstHeld)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OffscreenDimmingFade)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NullFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResampleTile)->Unit(benchmark::kMicrosecond);
 

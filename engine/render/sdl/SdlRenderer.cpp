@@ -86,6 +86,27 @@ SDL_Color ToSdl(Color c) {
   return {q.r, q.g, q.b, q.a};
 }
 
+// n pixels of `in` times the tint into `out`, rounded as TintInPlace rounds.
+void TintPixels(const uint8_t* in, uint8_t* out, size_t n, Rgba8 t) {
+  auto mul = [](unsigned v, unsigned m) {
+    unsigned x = v * m + 128;
+    return static_cast<uint8_t>((x + (x >> 8)) >> 8);
+  };
+  for (size_t i = 0; i < n; ++i, in += 4, out += 4) {
+    out[0] = mul(in[0], t.r);
+    out[1] = mul(in[1], t.g);
+    out[2] = mul(in[2], t.b);
+    out[3] = mul(in[3], t.a);
+  }
+}
+
+bool OneColour(const Image& img) {
+  const uint8_t* p = img.rgba.data();
+  for (size_t i = 4; i < img.rgba.size(); i += 4)
+    if (std::memcmp(p, p + i, 4) != 0) return false;
+  return true;
+}
+
 Color Greyed(Color c) {
   float y = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
   return {y, y, y, c.a};
@@ -113,6 +134,7 @@ struct SdlRendererBase::SpriteKey {
 struct SdlRendererBase::Scratch {
   SDL_Texture* tex = nullptr;
   uint32_t tint = 0;
+  bool uniform = false;  // every pixel the same (re-tinted by filling)
   int64_t lastUsed = 0;
   int w = 0, h = 0, fromW = 0, fromH = 0;  // stand-ins: their size and the kept copy's
 };
@@ -435,10 +457,34 @@ SDL_Texture* SdlRendererBase::ScratchTinted(const Texture& tex, const Rect& src,
   sc.lastUsed = frameNo_;
   if (sc.tex && sc.tint == tint.Packed()) return sc.tex;
   std::shared_ptr<const Image> pixels = PlainPixels(tex, src, grey, plain);
-  Image tinted = *pixels;
-  TintInPlace(tinted, tint);
-  if (!sc.tex) sc.tex = Upload(tinted);
-  else SDL_UpdateTexture(sc.tex, nullptr, tinted.rgba.data(), tinted.width * 4);
+  if (!pixels || pixels->empty()) return nullptr;
+  // Tinted straight into the texture: one pass over the pixels, none at all for a sprite
+  // of one colour (a dialog's dimming), whose every pixel tints alike.
+  if (!sc.tex) {
+    sc.tex = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STREAMING, pixels->width, pixels->height);
+    if (!sc.tex) return nullptr;
+    SDL_SetTextureBlendMode(sc.tex, SDL_BLENDMODE_BLEND);
+    sc.w = pixels->width;
+    sc.h = pixels->height;
+    sc.uniform = OneColour(*pixels);
+  }
+  void* out = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(sc.tex, nullptr, &out, &pitch) != 0) return nullptr;
+  const size_t rowBytes = static_cast<size_t>(pixels->width) * 4;
+  if (sc.uniform) {
+    uint8_t one[4];
+    TintPixels(pixels->rgba.data(), one, 1, tint);
+    for (int y = 0; y < pixels->height; ++y) {
+      uint8_t* row = static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch;
+      for (size_t x = 0; x < rowBytes; x += 4) std::memcpy(row + x, one, 4);
+    }
+  } else {
+    for (int y = 0; y < pixels->height; ++y)
+      TintPixels(&pixels->rgba[y * rowBytes], static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch,
+                 static_cast<size_t>(pixels->width), tint);
+  }
+  SDL_UnlockTexture(sc.tex);
   sc.tint = tint.Packed();
   return sc.tex;
 }
