@@ -175,6 +175,15 @@ struct SdlRendererBase::Caches {
   // turning) is drawn on the CPU into a buffer of its source (the key with no size).
   std::unordered_map<TurnKey, Streak, TurnKey::Hash> anglesSeen;
   std::unordered_map<SpriteKey, Scratch, SpriteKeyHash> turning;
+  // The largest size whose pixels were made, by source: what a size in a tween is sampled from.
+  std::unordered_map<SpriteKey, SpriteKey, SpriteKeyHash> largestPixels;
+  void NotePixels(const SpriteKey& plain) {
+    SpriteKey source = plain;
+    source.w = source.h = 0;
+    auto [it, fresh] = largestPixels.try_emplace(source, plain);
+    if (!fresh && static_cast<int64_t>(it->second.w) * it->second.h < static_cast<int64_t>(plain.w) * plain.h)
+      it->second = plain;
+  }
   void DropScratch() {
     for (auto* m : {&scratch, &standIns, &turning}) {
       for (auto& [k, sc] : *m) DestroyTex(sc.tex);
@@ -236,6 +245,7 @@ void SdlRendererBase::ClearCaches() {
   caches_->textsSeen.clear();
   caches_->largestText.clear();
   caches_->anglesSeen.clear();
+  caches_->largestPixels.clear();
   caches_->DropScratch();
   caches_->sprites.Clear();
   caches_->texts.Clear();
@@ -431,6 +441,14 @@ SdlRendererBase::SpriteDraw SdlRendererBase::SpriteTexture(const Texture& tex, c
       if (SDL_Texture* out = StandIn(tex, src, grey, source, standKey, w, h, t)) return {out, false};
     return {stand, !t.white(), true};
   }
+  // No copy kept (a tinted sprite keeps only its tinted copies), but the pixels of another
+  // size are: a size that changes every frame is resized from those as well.
+  if (!stand && software_ && !steady && !warming_)
+    if (auto it = caches_->largestPixels.find(source);
+        it != caches_->largestPixels.end() && caches_->pixels.Find(it->second)) {
+      ++stats_.scaled;
+      if (SDL_Texture* out = StandIn(tex, src, grey, source, it->second, w, h, t)) return {out, false};
+    }
   buildPixels_ += px;
   SDL_Texture* out = Build(tex, src, grey, plain, nullptr, t);
   if (out && (!stand || static_cast<int64_t>(bw) * bh < px)) caches_->largest[source] = plain;
@@ -448,6 +466,7 @@ std::shared_ptr<const Image> SdlRendererBase::PlainPixels(const Texture& tex, co
   auto img = std::make_shared<Image>(ResampleArea(tex.image(), src.x, src.y, src.w, src.h, plain.w, plain.h));
   if (grey) MakeGrey(*img);
   caches_->pixels.Insert(plain, img, img->rgba.size() + 64);
+  caches_->NotePixels(plain);
   return img;
 }
 
@@ -578,6 +597,13 @@ SDL_Texture* SdlRendererBase::Full(const Texture& tex, bool grey) {
   return t;
 }
 
+// Warming keeps the pixels of a sprite at its resting size at hand (made, or marked as used
+// last), for the frames that draw it from them.
+void SdlRendererBase::KeepPixels(const Texture& tex, const Rect& src, int w, int h, bool grey) {
+  SpriteKey plain{tex.id(), tex.version(), Q16(src.x), Q16(src.y), Q16(src.w), Q16(src.h), w, h, grey, 0xFFFFFFFFu};
+  PlainPixels(tex, src, grey, plain);
+}
+
 // The pixels a turning sprite is sampled from: its copy at the drawn size when there is one
 // or the size is steady, else the largest copy kept (a size in a tween).
 std::shared_ptr<const Image> SdlRendererBase::TurningPixels(const Texture& tex, const Rect& src, int w, int h,
@@ -587,11 +613,14 @@ std::shared_ptr<const Image> SdlRendererBase::TurningPixels(const Texture& tex, 
   const bool steady = caches_->sizesSeen[plain].Ask(frameNo_);
   SpriteKey source = plain;
   source.w = source.h = 0;
-  if (auto it = caches_->largest.find(source); it != caches_->largest.end() && (!steady || !WithinBudget(w, h)))
+  if (auto it = caches_->largestPixels.find(source);
+      it != caches_->largestPixels.end() && (!steady || !WithinBudget(w, h))) {
     if (auto* kept = caches_->pixels.Find(it->second)) {
       ++stats_.scaled;
       return *kept;
     }
+    caches_->largestPixels.erase(it);
+  }
   buildPixels_ += static_cast<int64_t>(w) * h;
   return PlainPixels(tex, src, grey, plain);
 }
@@ -704,6 +733,8 @@ void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 q
     bool huge = static_cast<int64_t>(w) * h > 4ll * map_.outputWidth * map_.outputHeight || w > maxTextureSize_ ||
                 h > maxTextureSize_;
     SpriteDraw sd;
+    // A large sprite that may fade (a dialog's dimming) is re-tinted from its pixels.
+    if (!huge && warming_ && static_cast<int64_t>(w) * h >= kScratchPixels) KeepPixels(*tex, src, w, h, st.grey);
     if (!huge) sd = SpriteTexture(*tex, src, w, h, st.grey, tint);
     if (SDL_Texture* t = sd.texture) {
       if (warming_) return;
@@ -735,6 +766,7 @@ void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 q
         ++stats_.rotated;
         return;
       }
+      if (warming_) KeepPixels(*tex, src, w, h, st.grey);  // what it is sampled from when it turns
       SpriteDraw sd = SpriteTexture(*tex, src, w, h, st.grey, tint);
       if (SDL_Texture* t = sd.texture) {
         if (warming_) return;

@@ -119,6 +119,7 @@ class SdlRendererBase : public IRenderer {
   bool DrawTurning(const Texture& tex, const Rect& src, int w, int h, bool grey, Color tint, const Vec2 p[4],
                    const PixelRect& clip);
   std::shared_ptr<const Image> TurningPixels(const Texture& tex, const Rect& src, int w, int h, bool grey);
+  void KeepPixels(const Texture& tex, const Rect& src, int w, int h, bool grey);
   void Geometry(const Texture* tex, const Vertex* verts, int count, const int* indices, int indexCount,
                 const DrawState& st, Color multiply);
   std::optional<Image> ReadFront(const PixelRect& r);
