@@ -72,10 +72,10 @@ template <class T>
 void WarmDialog(UIMgr& mgr, int tileGroups = 0, int star = 3) {
   T* d = mgr.GetView<T>();
   if (!d || !d->Preload() || !Engine::Current()) return;
-  if constexpr (std::is_same_v<T, CompleteDialog>) d->DressForWarming(tileGroups, star);
   IRenderer* r = Engine::Get().Module<RenderModule>().backend();
   GameObject* root = d->root();
-  if (!r || !root || root->activeSelf()) return;
+  if (!r || !root || root->activeSelf()) return;  // a dialog on screen is left as it is
+  if constexpr (std::is_same_v<T, CompleteDialog>) d->DressForWarming(tileGroups, star);
   r->Warm([root](IRenderer& out) {
     ui::UIDrawContext ctx{out};
     DrawAtRest(root, ctx);

@@ -535,23 +535,36 @@ SDL_Texture* SdlRendererBase::StandIn(const Texture& tex, const Rect& src, bool 
     return sc.tex;
   std::shared_ptr<const Image> from = PlainPixels(tex, src, grey, kept);
   if (!from || from->empty()) return nullptr;
-  Image img;
-  img.width = w;
-  img.height = h;
-  img.rgba.resize(static_cast<size_t>(w) * h * 4);
+  if (w > maxTextureSize_ || h > maxTextureSize_) return nullptr;
+  if (sc.tex && (sc.w != w || sc.h != h)) DestroyTex(sc.tex);
+  if (!sc.tex) {
+    // Written in place: the resized, tinted pixels go straight into the texture.
+    sc.tex = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!sc.tex) return nullptr;
+    SDL_SetTextureBlendMode(sc.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(sc.tex, SDL_ScaleModeLinear);
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(sc.tex, nullptr, &pixels, &pitch) != 0) {
+    DestroyTex(sc.tex);
+    return nullptr;
+  }
   std::vector<int> xs(static_cast<size_t>(w));
   for (int x = 0; x < w; ++x)
     xs[static_cast<size_t>(x)] = std::min(from->width - 1, static_cast<int>((2ll * x + 1) * from->width / (2ll * w)));
+  const bool tinted = !tint.white();
   for (int y = 0; y < h; ++y) {
     const int sy = std::min(from->height - 1, static_cast<int>((2ll * y + 1) * from->height / (2ll * h)));
     const uint8_t* row = &from->rgba[static_cast<size_t>(sy) * from->width * 4];
-    uint8_t* out = &img.rgba[static_cast<size_t>(y) * w * 4];
-    for (int x = 0; x < w; ++x) std::memcpy(out + x * 4, row + xs[static_cast<size_t>(x)] * 4, 4);
+    uint8_t* out = static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch;
+    if (tinted) {
+      for (int x = 0; x < w; ++x) TintPixels(row + xs[static_cast<size_t>(x)] * 4, out + x * 4, 1, tint);
+    } else {
+      for (int x = 0; x < w; ++x) std::memcpy(out + x * 4, row + xs[static_cast<size_t>(x)] * 4, 4);
+    }
   }
-  TintInPlace(img, tint);
-  if (sc.tex && (sc.w != w || sc.h != h)) DestroyTex(sc.tex);
-  if (!sc.tex) sc.tex = Upload(img);
-  else SDL_UpdateTexture(sc.tex, nullptr, img.rgba.data(), w * 4);
+  SDL_UnlockTexture(sc.tex);
   sc.w = w;
   sc.h = h;
   sc.fromW = kept.w;
@@ -625,12 +638,13 @@ std::shared_ptr<const Image> SdlRendererBase::TurningPixels(const Texture& tex, 
   return PlainPixels(tex, src, grey, plain);
 }
 
-// A rotated sprite at an angle not drawn in an earlier frame: it is turning, so a rotated
-// copy would be used once. It is sampled on the CPU straight into a buffer the size of
-// what it covers and copied 1:1, which costs a fraction of a rotating blit. An angle that
-// stays takes the rotating blit, as before.
+// A rotated sprite at an angle not drawn in an earlier frame is turning. On the software
+// renderer it is sampled on the CPU straight into a buffer the size of what it covers and
+// copied 1:1, which costs a fraction of a rotating blit. An angle that stays takes the
+// rotating blit, as before.
 bool SdlRendererBase::DrawTurning(const Texture& tex, const Rect& src, int w, int h, bool grey, Color tint,
                                   const Vec2 p[4], const PixelRect& clip) {
+  if (!software_) return false;  // a hardware renderer turns sprites at no cost
   Vec2 e1 = p[3] - p[0];
   const double angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979;
   SpriteKey plain{tex.id(), tex.version(), Q16(src.x), Q16(src.y), Q16(src.w), Q16(src.h), w, h, grey, 0xFFFFFFFFu};
