@@ -418,9 +418,10 @@ void GameView::UpdateFrame() {
 
 // What the result dialog shows for a result of this level (the coins differ by stars and
 // level) is laid out and drawn once ahead, so the frame that ends the level opens it with
-// nothing new to rasterise. One result a frame, while the level is played.
+// nothing new to rasterise. One result a frame, once the board waits for taps (not in the
+// frames that load and deal it).
 void GameView::WarmNextResult() {
-  if (_resultsWarmed >= kResultsToWarm || !_loaded || _isGameFinish) return;
+  if (_resultsWarmed >= kResultsToWarm || !_loaded || _isGameFinish || inputBlocked()) return;
   UIMgr* mgr = UIMgr::Instance();
   if (!mgr || mgr->GetState(CompleteDialog::ViewName) == EViewState::Open) return;
   WarmDialog<CompleteDialog>(*mgr, _tileGroups, _resultsWarmed);
