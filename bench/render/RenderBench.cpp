@@ -130,6 +130,62 @@ void BM_OffscreenFrameFading(benchmark::State& state) { Run(state, true, false, 
 void BM_OffscreenFrameZooming(benchmark::State& state) { Run(state, false, true, false); }
 void BM_OffscreenFrameColdCaches(benchmark::State& state) { Run(state, false, false, true); }
 
+// A ray burst of 560 x 560 canvas units (280 x 280 pixels), see-through, over a cleared
+// frame: turning a little every frame (a new angle each time), or held at one angle.
+void RunBurst(benchmark::State& state, bool turning) {
+  log::SetMinLevel(log::Level::Error);
+  static const std::shared_ptr<Texture> burst = [] {
+    Image img = Image::Blank(640, 640);
+    for (int y = 0; y < 640; ++y)
+      for (int x = 0; x < 640; ++x) {
+        float dx = x - 319.5f, dy = y - 319.5f, d = std::sqrt(dx * dx + dy * dy) / 320.f;
+        float ray = std::sin(std::atan2(dy, dx) * 16) > 0.1f ? 1.f : 0.f;
+        float a = ray * Clamp01(1 - d) * 0.85f;
+        if (a <= 0) continue;
+        uint8_t* p = &img.rgba[(static_cast<size_t>(y) * 640 + x) * 4];
+        p[0] = 255, p[1] = 236, p[2] = 170, p[3] = static_cast<uint8_t>(a * 255);
+      }
+    return std::make_shared<Texture>(std::move(img));
+  }();
+  OffscreenRenderer r(540, 960);
+  DrawState st;
+  int frame = 0;
+  auto draw = [&] {
+    r.BeginFrame(Color::Hex(0xF6E7CF));
+    float angle = turning ? frame * 0.375f * 3.14159265f / 180.f : 0.3f;
+    float c = std::cos(angle), s = std::sin(angle), h = 280;
+    Vec2 q[4];
+    const Vec2 corner[4] = {{-h, -h}, {-h, h}, {h, h}, {h, -h}};
+    for (int i = 0; i < 4; ++i)
+      q[i] = {540 + corner[i].x * c - corner[i].y * s, 1100 + corner[i].x * s + corner[i].y * c};
+    r.DrawQuad(burst.get(), {0, 0, 640, 640}, q, Color(1, 1, 1, 0.69f), st);
+    r.EndFrame();
+    ++frame;
+  };
+  draw();
+  draw();  // the held angle settles on its cached copy
+  for (auto _ : state) draw();
+  state.counters["rotated"] = r.lastFrameStats().rotated;
+}
+void BM_OffscreenBurstTurning(benchmark::State& state) { RunBurst(state, true); }
+void BM_OffscreenBurstHeld(benchmark::State& state) { RunBurst(state, false); }
+
+// A dialog's dimming: one colour stretched over the whole output, fading in frame by frame.
+void BM_OffscreenDimmingFade(benchmark::State& state) {
+  log::SetMinLevel(log::Level::Error);
+  static const std::shared_ptr<Texture> dim = std::make_shared<Texture>(Image::Blank(8, 8, Color(0.1f, 0.05f, 0.02f, 0.65f)));
+  OffscreenRenderer r(540, 960);
+  DrawState st;
+  Vec2 q[4];
+  Scene::Quad(q, {0, 0, 1080, 1920});
+  int frame = 0;
+  for (auto _ : state) {
+    r.BeginFrame(Color::Hex(0xF6E7CF));
+    r.DrawQuad(dim.get(), {0, 0, 8, 8}, q, Color(1, 1, 1, 0.2f + (frame++ % 15) * 0.05f), st);
+    r.EndFrame();
+  }
+}
+
 void BM_NullFrame(benchmark::State& state) {
   NullRenderer r;
   int frame = 0;
@@ -146,6 +202,9 @@ BENCHMARK(BM_OffscreenFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffscreenFrameFading)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffscreenFrameZooming)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffscreenFrameColdCaches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffscreenBurstTurning)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OffscreenBurstHeld)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OffscreenDimmingFade)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NullFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResampleTile)->Unit(benchmark::kMicrosecond);
 

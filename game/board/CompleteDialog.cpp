@@ -225,12 +225,18 @@ void CompleteDialog::OnShow() {
   if (GameObject* r = root()) m_starsAnim = StartRoutine(r, StarsAnim(starCount_, newTotalStars_, cfg_));
 }
 
-void CompleteDialog::DressForWarming() {
+void CompleteDialog::DressForWarming(int tileGroups, int star) {
   ConfigMgr& cfg = ConfigMgr::Instance();
   SetActive(popup_tips, false);
   SetActive(btn_left, true);
   SetActive(btn_right, true);
+  SetActive(btn_double, true);
+  SetActive(btn_long, true);
   SetActive(coin, true);
+  IRewards& hooks = Provider<IRewards>::Get();
+  const bool cashBag = hooks.CanRewardCash() && hooks.GetStarsRewardCfg().reward_buy == 2;
+  if (ui::Text* t = lb_money.Get()) t->SetText(cfg.GetMessage(cashBag ? "collect_stars_content" : "complete_chest"));
+  if (ui::Text* t = lb_coin.Get(); t && tileGroups > 0) t->SetText(std::to_string(RewardCoins(std::clamp(star, 0, 3), tileGroups)));
   Utils::ChangeOutlineColor(lb_title.Get(), titleVictory);
   if (ui::Image* img = img_title.Get())
     if (auto sp = AtlasSprite(kCompleteAtlas, "title_bg_red")) img->sprite = sp;

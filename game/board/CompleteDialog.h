@@ -40,9 +40,10 @@ class CompleteDialog : public Dialog {
   void OnClose() override;
 
   Routine StarsAnim(int starsNum, int newTotalStars, StarsRewardCfg starRewardCfg);
-  // Dresses the hidden dialog as a victory shows it (titles, buttons, stars), so that what
-  // it draws can be made ready before it opens; OnShow sets every part again.
-  void DressForWarming();
+  // Dresses the hidden dialog as a victory shows it (titles, every button, stars, the star
+  // reward's text and, given the level's triples, the coins of that many stars), so that
+  // what it draws can be made ready before it opens; OnShow sets every part again.
+  void DressForWarming(int tileGroups = 0, int star = 3);
 
   int starCount() const { return starCount_; }
   int rewardCoin() const { return rewardCoin_; }

@@ -69,13 +69,13 @@ void DrawAtRest(GameObject* o, ui::UIDrawContext& ctx) {
 // The level dialogs are built before they first open and what they draw at rest is made
 // ready in the renderer, so their opening frames neither load nor rasterise nor resample.
 template <class T>
-void WarmDialog(UIMgr& mgr) {
+void WarmDialog(UIMgr& mgr, int tileGroups = 0, int star = 3) {
   T* d = mgr.GetView<T>();
   if (!d || !d->Preload() || !Engine::Current()) return;
-  if constexpr (std::is_same_v<T, CompleteDialog>) d->DressForWarming();
   IRenderer* r = Engine::Get().Module<RenderModule>().backend();
   GameObject* root = d->root();
-  if (!r || !root || root->activeSelf()) return;
+  if (!r || !root || root->activeSelf()) return;  // a dialog on screen is left as it is
+  if constexpr (std::is_same_v<T, CompleteDialog>) d->DressForWarming(tileGroups, star);
   r->Warm([root](IRenderer& out) {
     ui::UIDrawContext ctx{out};
     DrawAtRest(root, ctx);
@@ -264,6 +264,7 @@ void GameView::StartLevel(int chapter, int level) {
   if (ui::Text* t = _lbLevel.Get()) t->SetText(ConfigMgr::Instance().GetMessageFormat("level_title", chapter, level));
   _isGameFinish = false;
   _lastResult = 0;
+  _resultsWarmed = 0;
   if (!lv) ShowLoadError();
 }
 
@@ -410,7 +411,22 @@ void GameView::ResumeGame() {
 
 void GameView::PauseGame() { clock_.Stop(); }
 
-void GameView::UpdateFrame() { clock_.UpdateFrame(Time::deltaTime()); }
+void GameView::UpdateFrame() {
+  clock_.UpdateFrame(Time::deltaTime());
+  WarmNextResult();
+}
+
+// What the result dialog shows for a result of this level (the coins differ by stars and
+// level) is laid out and drawn once ahead, so the frame that ends the level opens it with
+// nothing new to rasterise. One result a frame, once the board waits for taps (not in the
+// frames that load and deal it).
+void GameView::WarmNextResult() {
+  if (_resultsWarmed >= kResultsToWarm || !_loaded || _isGameFinish || inputBlocked()) return;
+  UIMgr* mgr = UIMgr::Instance();
+  if (!mgr || mgr->GetState(CompleteDialog::ViewName) == EViewState::Open) return;
+  WarmDialog<CompleteDialog>(*mgr, _tileGroups, _resultsWarmed);
+  ++_resultsWarmed;
+}
 
 void GameView::OnClickFreezeTime() {
   if (clock_.hasFreezeTime()) return;

@@ -105,6 +105,7 @@ class GameView : public FullView {
   void CloseLevelDialogs();
   void OnClickPause();
   void OnFreezeDialogClosed(bool watched, int freezeLevel);
+  void WarmNextResult();
 
   LevelClock clock_;
   ToolBar tools_;
@@ -120,6 +121,9 @@ class GameView : public FullView {
   bool _isGameFinish = false;
   bool _loaded = false;
   int _lastResult = 0;
+  // The result dialog is made ready for this level's results one a frame during play.
+  int _resultsWarmed = kResultsToWarm;
+  static constexpr int kResultsToWarm = 4;  // 0 to 3 stars
   bool _registered = false;
   bool _shown = false;
 };

@@ -6,7 +6,9 @@
 #include "engine/audio/null/NullAudio.h"
 #include "host/ScriptedHost.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/null/NullRenderer.h"
+#include "engine/render/sdl/SdlRenderer.h"
 #include "game/board/AutoPlayer.h"
 #include "game/board/GameView.h"
 #include "game/board/LevelControl.h"
@@ -44,7 +46,8 @@ bool GameHarness::Boot(uint64_t seed) {
   cfg.assetsDir = assetsDir.empty() ? std::string(::tt::testing::AssetsDir()) : assetsDir;
   cfg.seed = seed;
   cfg.store = store;
-  cfg.renderer = std::make_unique<NullRenderer>();
+  if (offscreen) cfg.renderer = Platform::InitHeadless();
+  if (!cfg.renderer) cfg.renderer = std::make_unique<NullRenderer>();
   auto a = std::make_unique<NullAudioBackend>();
   audio = a.get();
   cfg.audio = std::move(a);

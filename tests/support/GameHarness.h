@@ -41,6 +41,8 @@ class GameHarness : public ::testing::Test {
   bool keepStore = false;
   // The packaged resources Boot reads; empty: the build's.
   std::string assetsDir;
+  // Draw with the offscreen renderer (540 x 960) instead of the null one.
+  bool offscreen = false;
 
   void Advance(float seconds);
   void Frames(int n);

@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Lru.h"
 #include "engine/render/Resample.h"
+#include "engine/render/Turn.h"
 #include "engine/render/sdl/SdlFont.h"
 
 namespace tt {
@@ -85,6 +86,27 @@ SDL_Color ToSdl(Color c) {
   return {q.r, q.g, q.b, q.a};
 }
 
+// n pixels of `in` times the tint into `out`, rounded as TintInPlace rounds.
+void TintPixels(const uint8_t* in, uint8_t* out, size_t n, Rgba8 t) {
+  auto mul = [](unsigned v, unsigned m) {
+    unsigned x = v * m + 128;
+    return static_cast<uint8_t>((x + (x >> 8)) >> 8);
+  };
+  for (size_t i = 0; i < n; ++i, in += 4, out += 4) {
+    out[0] = mul(in[0], t.r);
+    out[1] = mul(in[1], t.g);
+    out[2] = mul(in[2], t.b);
+    out[3] = mul(in[3], t.a);
+  }
+}
+
+bool OneColour(const Image& img) {
+  const uint8_t* p = img.rgba.data();
+  for (size_t i = 4; i < img.rgba.size(); i += 4)
+    if (std::memcmp(p, p + i, 4) != 0) return false;
+  return true;
+}
+
 Color Greyed(Color c) {
   float y = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
   return {y, y, y, c.a};
@@ -112,8 +134,23 @@ struct SdlRendererBase::SpriteKey {
 struct SdlRendererBase::Scratch {
   SDL_Texture* tex = nullptr;
   uint32_t tint = 0;
+  bool uniform = false;  // every pixel the same (re-tinted by filling)
   int64_t lastUsed = 0;
   int w = 0, h = 0, fromW = 0, fromH = 0;  // stand-ins: their size and the kept copy's
+};
+
+// A sprite at one size and angle (thousandths of a degree).
+struct SdlRendererBase::TurnKey {
+  SpriteKey sprite;
+  int64_t angle;
+  bool operator==(const TurnKey&) const = default;
+  struct Hash {
+    size_t operator()(const TurnKey& k) const {
+      size_t s = SpriteKey::Hash()(k.sprite);
+      HashMix(s, static_cast<size_t>(k.angle));
+      return s;
+    }
+  };
 };
 
 struct SdlRendererBase::Caches {
@@ -134,8 +171,21 @@ struct SdlRendererBase::Caches {
   std::unordered_map<SpriteKey, Scratch, SpriteKeyHash> scratch;
   // Stand-ins of sizes in a tween, one per source (the key with no size).
   std::unordered_map<SpriteKey, Scratch, SpriteKeyHash> standIns;
+  // Angles asked for, by sprite and size: one not asked for in an earlier frame (a sprite
+  // turning) is drawn on the CPU into a buffer of its source (the key with no size).
+  std::unordered_map<TurnKey, Streak, TurnKey::Hash> anglesSeen;
+  std::unordered_map<SpriteKey, Scratch, SpriteKeyHash> turning;
+  // The largest size whose pixels were made, by source: what a size in a tween is sampled from.
+  std::unordered_map<SpriteKey, SpriteKey, SpriteKeyHash> largestPixels;
+  void NotePixels(const SpriteKey& plain) {
+    SpriteKey source = plain;
+    source.w = source.h = 0;
+    auto [it, fresh] = largestPixels.try_emplace(source, plain);
+    if (!fresh && static_cast<int64_t>(it->second.w) * it->second.h < static_cast<int64_t>(plain.w) * plain.h)
+      it->second = plain;
+  }
   void DropScratch() {
-    for (auto* m : {&scratch, &standIns}) {
+    for (auto* m : {&scratch, &standIns, &turning}) {
       for (auto& [k, sc] : *m) DestroyTex(sc.tex);
       m->clear();
     }
@@ -194,6 +244,8 @@ void SdlRendererBase::ClearCaches() {
   caches_->largest.clear();
   caches_->textsSeen.clear();
   caches_->largestText.clear();
+  caches_->anglesSeen.clear();
+  caches_->largestPixels.clear();
   caches_->DropScratch();
   caches_->sprites.Clear();
   caches_->texts.Clear();
@@ -269,7 +321,8 @@ void SdlRendererBase::EndFrame() {
     }
     std::erase_if(caches_->sizesSeen, [this](const auto& e) { return frameNo_ - e.second.last > kSeenIdleFrames; });
     std::erase_if(caches_->textsSeen, [this](const auto& e) { return frameNo_ - e.second.last > kSeenIdleFrames; });
-    for (auto* m : {&caches_->scratch, &caches_->standIns})
+    std::erase_if(caches_->anglesSeen, [this](const auto& e) { return frameNo_ - e.second.last > kSeenIdleFrames; });
+    for (auto* m : {&caches_->scratch, &caches_->standIns, &caches_->turning})
       for (auto it = m->begin(); it != m->end();) {
         if (frameNo_ - it->second.lastUsed > kSeenIdleFrames) {
           DestroyTex(it->second.tex);
@@ -388,6 +441,14 @@ SdlRendererBase::SpriteDraw SdlRendererBase::SpriteTexture(const Texture& tex, c
       if (SDL_Texture* out = StandIn(tex, src, grey, source, standKey, w, h, t)) return {out, false};
     return {stand, !t.white(), true};
   }
+  // No copy kept (a tinted sprite keeps only its tinted copies), but the pixels of another
+  // size are: a size that changes every frame is resized from those as well.
+  if (!stand && software_ && !steady && !warming_)
+    if (auto it = caches_->largestPixels.find(source);
+        it != caches_->largestPixels.end() && caches_->pixels.Find(it->second)) {
+      ++stats_.scaled;
+      if (SDL_Texture* out = StandIn(tex, src, grey, source, it->second, w, h, t)) return {out, false};
+    }
   buildPixels_ += px;
   SDL_Texture* out = Build(tex, src, grey, plain, nullptr, t);
   if (out && (!stand || static_cast<int64_t>(bw) * bh < px)) caches_->largest[source] = plain;
@@ -405,6 +466,7 @@ std::shared_ptr<const Image> SdlRendererBase::PlainPixels(const Texture& tex, co
   auto img = std::make_shared<Image>(ResampleArea(tex.image(), src.x, src.y, src.w, src.h, plain.w, plain.h));
   if (grey) MakeGrey(*img);
   caches_->pixels.Insert(plain, img, img->rgba.size() + 64);
+  caches_->NotePixels(plain);
   return img;
 }
 
@@ -414,10 +476,34 @@ SDL_Texture* SdlRendererBase::ScratchTinted(const Texture& tex, const Rect& src,
   sc.lastUsed = frameNo_;
   if (sc.tex && sc.tint == tint.Packed()) return sc.tex;
   std::shared_ptr<const Image> pixels = PlainPixels(tex, src, grey, plain);
-  Image tinted = *pixels;
-  TintInPlace(tinted, tint);
-  if (!sc.tex) sc.tex = Upload(tinted);
-  else SDL_UpdateTexture(sc.tex, nullptr, tinted.rgba.data(), tinted.width * 4);
+  if (!pixels || pixels->empty()) return nullptr;
+  // Tinted straight into the texture: one pass over the pixels, none at all for a sprite
+  // of one colour (a dialog's dimming), whose every pixel tints alike.
+  if (!sc.tex) {
+    sc.tex = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STREAMING, pixels->width, pixels->height);
+    if (!sc.tex) return nullptr;
+    SDL_SetTextureBlendMode(sc.tex, SDL_BLENDMODE_BLEND);
+    sc.w = pixels->width;
+    sc.h = pixels->height;
+    sc.uniform = OneColour(*pixels);
+  }
+  void* out = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(sc.tex, nullptr, &out, &pitch) != 0) return nullptr;
+  const size_t rowBytes = static_cast<size_t>(pixels->width) * 4;
+  if (sc.uniform) {
+    uint8_t one[4];
+    TintPixels(pixels->rgba.data(), one, 1, tint);
+    for (int y = 0; y < pixels->height; ++y) {
+      uint8_t* row = static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch;
+      for (size_t x = 0; x < rowBytes; x += 4) std::memcpy(row + x, one, 4);
+    }
+  } else {
+    for (int y = 0; y < pixels->height; ++y)
+      TintPixels(&pixels->rgba[y * rowBytes], static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch,
+                 static_cast<size_t>(pixels->width), tint);
+  }
+  SDL_UnlockTexture(sc.tex);
   sc.tint = tint.Packed();
   return sc.tex;
 }
@@ -449,23 +535,36 @@ SDL_Texture* SdlRendererBase::StandIn(const Texture& tex, const Rect& src, bool 
     return sc.tex;
   std::shared_ptr<const Image> from = PlainPixels(tex, src, grey, kept);
   if (!from || from->empty()) return nullptr;
-  Image img;
-  img.width = w;
-  img.height = h;
-  img.rgba.resize(static_cast<size_t>(w) * h * 4);
+  if (w > maxTextureSize_ || h > maxTextureSize_) return nullptr;
+  if (sc.tex && (sc.w != w || sc.h != h)) DestroyTex(sc.tex);
+  if (!sc.tex) {
+    // Written in place: the resized, tinted pixels go straight into the texture.
+    sc.tex = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!sc.tex) return nullptr;
+    SDL_SetTextureBlendMode(sc.tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(sc.tex, SDL_ScaleModeLinear);
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(sc.tex, nullptr, &pixels, &pitch) != 0) {
+    DestroyTex(sc.tex);
+    return nullptr;
+  }
   std::vector<int> xs(static_cast<size_t>(w));
   for (int x = 0; x < w; ++x)
     xs[static_cast<size_t>(x)] = std::min(from->width - 1, static_cast<int>((2ll * x + 1) * from->width / (2ll * w)));
+  const bool tinted = !tint.white();
   for (int y = 0; y < h; ++y) {
     const int sy = std::min(from->height - 1, static_cast<int>((2ll * y + 1) * from->height / (2ll * h)));
     const uint8_t* row = &from->rgba[static_cast<size_t>(sy) * from->width * 4];
-    uint8_t* out = &img.rgba[static_cast<size_t>(y) * w * 4];
-    for (int x = 0; x < w; ++x) std::memcpy(out + x * 4, row + xs[static_cast<size_t>(x)] * 4, 4);
+    uint8_t* out = static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch;
+    if (tinted) {
+      for (int x = 0; x < w; ++x) TintPixels(row + xs[static_cast<size_t>(x)] * 4, out + x * 4, 1, tint);
+    } else {
+      for (int x = 0; x < w; ++x) std::memcpy(out + x * 4, row + xs[static_cast<size_t>(x)] * 4, 4);
+    }
   }
-  TintInPlace(img, tint);
-  if (sc.tex && (sc.w != w || sc.h != h)) DestroyTex(sc.tex);
-  if (!sc.tex) sc.tex = Upload(img);
-  else SDL_UpdateTexture(sc.tex, nullptr, img.rgba.data(), w * 4);
+  SDL_UnlockTexture(sc.tex);
   sc.w = w;
   sc.h = h;
   sc.fromW = kept.w;
@@ -509,6 +608,82 @@ SDL_Texture* SdlRendererBase::Full(const Texture& tex, bool grey) {
     }
   }
   return t;
+}
+
+// Warming keeps the pixels of a sprite at its resting size at hand (made, or marked as used
+// last), for the frames that draw it from them.
+void SdlRendererBase::KeepPixels(const Texture& tex, const Rect& src, int w, int h, bool grey) {
+  SpriteKey plain{tex.id(), tex.version(), Q16(src.x), Q16(src.y), Q16(src.w), Q16(src.h), w, h, grey, 0xFFFFFFFFu};
+  PlainPixels(tex, src, grey, plain);
+}
+
+// The pixels a turning sprite is sampled from: its copy at the drawn size when there is one
+// or the size is steady, else the largest copy kept (a size in a tween).
+std::shared_ptr<const Image> SdlRendererBase::TurningPixels(const Texture& tex, const Rect& src, int w, int h,
+                                                            bool grey) {
+  SpriteKey plain{tex.id(), tex.version(), Q16(src.x), Q16(src.y), Q16(src.w), Q16(src.h), w, h, grey, 0xFFFFFFFFu};
+  if (auto* hit = caches_->pixels.Find(plain)) return *hit;
+  const bool steady = caches_->sizesSeen[plain].Ask(frameNo_);
+  SpriteKey source = plain;
+  source.w = source.h = 0;
+  if (auto it = caches_->largestPixels.find(source);
+      it != caches_->largestPixels.end() && (!steady || !WithinBudget(w, h))) {
+    if (auto* kept = caches_->pixels.Find(it->second)) {
+      ++stats_.scaled;
+      return *kept;
+    }
+    caches_->largestPixels.erase(it);
+  }
+  buildPixels_ += static_cast<int64_t>(w) * h;
+  return PlainPixels(tex, src, grey, plain);
+}
+
+// A rotated sprite at an angle not drawn in an earlier frame is turning. On the software
+// renderer it is sampled on the CPU straight into a buffer the size of what it covers and
+// copied 1:1, which costs a fraction of a rotating blit. An angle that stays takes the
+// rotating blit, as before.
+bool SdlRendererBase::DrawTurning(const Texture& tex, const Rect& src, int w, int h, bool grey, Color tint,
+                                  const Vec2 p[4], const PixelRect& clip) {
+  if (!software_) return false;  // a hardware renderer turns sprites at no cost
+  Vec2 e1 = p[3] - p[0];
+  const double angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979;
+  SpriteKey plain{tex.id(), tex.version(), Q16(src.x), Q16(src.y), Q16(src.w), Q16(src.h), w, h, grey, 0xFFFFFFFFu};
+  if (caches_->anglesSeen[TurnKey{plain, std::llround(angle * 1000.0)}].Ask(frameNo_)) return false;
+  // p: bottom-left, top-left, top-right, bottom-right of the image, on the output.
+  TurnedPlacement at{p[1], p[2], p[0]};
+  PixelRect area = at.Bounds().Intersect(clip);
+  if (area.empty()) {
+    ++stats_.culled;
+    return true;
+  }
+  std::shared_ptr<const Image> pixels = TurningPixels(tex, src, w, h, grey);
+  if (!pixels || pixels->empty()) return false;
+  SpriteKey source = plain;
+  source.w = source.h = 0;
+  Scratch& sc = caches_->turning[source];
+  sc.lastUsed = frameNo_;
+  if (!sc.tex || sc.w < area.w || sc.h < area.h) {
+    DestroyTex(sc.tex);
+    sc.w = std::max(sc.w, area.w);
+    sc.h = std::max(sc.h, area.h);
+    sc.tex = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STREAMING, sc.w, sc.h);
+    if (!sc.tex) {
+      WarnOnce(std::string("Renderer: cannot create a texture: ") + SDL_GetError());
+      sc.w = sc.h = 0;
+      return false;
+    }
+    SDL_SetTextureBlendMode(sc.tex, SDL_BLENDMODE_BLEND);
+  }
+  SDL_Rect part{0, 0, area.w, area.h};
+  void* out = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(sc.tex, &part, &out, &pitch) != 0) return false;
+  const bool drawn = DrawTurned(*pixels, at, area, Rgba8::From(tint), static_cast<uint8_t*>(out), pitch);
+  SDL_UnlockTexture(sc.tex);
+  if (!drawn) return false;
+  SDL_Rect dst{area.x, area.y, area.w, area.h};
+  SDL_RenderCopy(renderer_, sc.tex, &part, &dst);
+  return true;
 }
 
 void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 quad[4], Color tint,
@@ -572,6 +747,8 @@ void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 q
     bool huge = static_cast<int64_t>(w) * h > 4ll * map_.outputWidth * map_.outputHeight || w > maxTextureSize_ ||
                 h > maxTextureSize_;
     SpriteDraw sd;
+    // A large sprite that may fade (a dialog's dimming) is re-tinted from its pixels.
+    if (!huge && warming_ && static_cast<int64_t>(w) * h >= kScratchPixels) KeepPixels(*tex, src, w, h, st.grey);
     if (!huge) sd = SpriteTexture(*tex, src, w, h, st.grey, tint);
     if (SDL_Texture* t = sd.texture) {
       if (warming_) return;
@@ -599,6 +776,11 @@ void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 q
     int w = static_cast<int>(std::lround(l1)), h = static_cast<int>(std::lround(l2));
     if (w > 0 && h > 0 && w <= maxTextureSize_ && h <= maxTextureSize_ &&
         static_cast<int64_t>(w) * h <= 4ll * map_.outputWidth * map_.outputHeight) {
+      if (!warming_ && DrawTurning(*tex, src, w, h, st.grey, tint, p, clip)) {
+        ++stats_.rotated;
+        return;
+      }
+      if (warming_) KeepPixels(*tex, src, w, h, st.grey);  // what it is sampled from when it turns
       SpriteDraw sd = SpriteTexture(*tex, src, w, h, st.grey, tint);
       if (SDL_Texture* t = sd.texture) {
         if (warming_) return;

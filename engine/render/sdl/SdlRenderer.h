@@ -6,7 +6,8 @@
 // Sprites are cached resized to the exact pixel size they are drawn at and copied 1:1;
 // on the software renderer the tint is baked into the cached copy as well, because
 // SDL's software blitter is several times slower with colour or alpha modulation.
-// Rotated rectangles use a rotating copy, and only skewed quads and free triangles go
+// Rotated rectangles use a rotating copy; one that turns from frame to frame is sampled on
+// the CPU into a buffer copied 1:1 instead. Only skewed quads and free triangles go
 // through SDL_RenderGeometry.
 //
 // A size that changes every frame (a dialog popping open, text in a scale tween) gets no
@@ -117,6 +118,11 @@ class SdlRendererBase : public IRenderer {
   SDL_Texture* ScratchTinted(const Texture& tex, const Rect& src, bool grey, const SpriteKey& plain, Rgba8 tint);
   void StandInCopy(SDL_Texture* t, const SDL_Rect& dst, double angle, int flip);
   SDL_Texture* Full(const Texture& tex, bool grey);
+  struct TurnKey;
+  bool DrawTurning(const Texture& tex, const Rect& src, int w, int h, bool grey, Color tint, const Vec2 p[4],
+                   const PixelRect& clip);
+  std::shared_ptr<const Image> TurningPixels(const Texture& tex, const Rect& src, int w, int h, bool grey);
+  void KeepPixels(const Texture& tex, const Rect& src, int w, int h, bool grey);
   void Geometry(const Texture* tex, const Vertex* verts, int count, const int* indices, int indexCount,
                 const DrawState& st, Color multiply);
   std::optional<Image> ReadFront(const PixelRect& r);

@@ -322,5 +322,27 @@ TEST_F(OffscreenTest, OtherAspectOutputsAreLetterboxedAndBarsStayClean) {
   EXPECT_TRUE(PixelIs(*f, 129, 480, wide.barColor));
 }
 
+// Large sprites under a tint that changes every frame (a dialog's dimming) are re-tinted in
+// a scratch copy; a frame of it shows the same pixels as the tinted copy kept for a steady tint.
+TEST_F(OffscreenTest, AFadingLargeSpriteShowsTheSamePixelsAsAHeldTint) {
+  auto plain = test::MakeTexture(8, 8, [](int, int) { return Color(0.1f, 0.05f, 0.02f, 0.65f); });
+  auto ramp = test::MakeTexture(64, 64, [](int x, int y) { return Color(x / 63.f, 0.5f, y / 63.f, 0.3f + x / 100.f); });
+  for (auto* tex : {plain.get(), ramp.get()}) {
+    auto frame = [&](OffscreenRenderer& out, float alpha) {
+      out.BeginFrame(kBg);
+      out.DrawQuad(tex, {0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())},
+                   Quad({0, 200, 1080, 1500}).p, Color(1, 0.9f, 1, alpha), none);
+      out.EndFrame();
+    };
+    OffscreenRenderer fading{540, 960}, held{540, 960};
+    for (int f = 0; f <= 8; ++f) frame(fading, 0.2f + f * 0.05f);
+    for (int f = 0; f < 3; ++f) frame(held, 0.6f);
+    auto a = fading.ReadOutput(), b = held.ReadOutput();
+    ASSERT_TRUE(a && b);
+    EXPECT_FALSE(PixelIs(*a, 270, 400, kBg)) << "the sprite is drawn";
+    EXPECT_TRUE(a->rgba == b->rgba);
+  }
+}
+
 }  // namespace
 }  // namespace tt

@@ -11,6 +11,8 @@
 #include "game/board/AutoPlayer.h"
 #include "engine/time/Time.h"
 #include "game/board/CompleteDialog.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/sdl/SdlRenderer.h"
 #include "game/meta/LevelModel.h"
 #include "support/FakeLotteryService.h"
 
@@ -345,6 +347,32 @@ TEST_F(LevelEndTest, CloseGoesHomeWhenThereIsAHome) {
   EXPECT_EQ(homes, 1);
   EXPECT_FALSE(DialogOpen());
   EXPECT_NE(UIMgr::Instance()->GetState<GameView>(), EViewState::Open);
+}
+
+// Drawn offscreen, the frame that ends a level opens the result dialog with what it shows
+// made ready during play: its coins, its star-reward line and its buttons' words were
+// rasterised before, not in that frame.
+class LevelEndFramesTest : public LevelEndTest {
+ protected:
+  void SetUp() override {
+    offscreen = true;
+    LevelEndTest::SetUp();
+  }
+};
+
+TEST_F(LevelEndFramesTest, TheLevelEndFrameRasterisesNoText) {
+  auto* out = dynamic_cast<SdlRendererBase*>(Engine::Get().Module<RenderModule>().backend());
+  ASSERT_NE(out, nullptr) << "no offscreen renderer";
+  ASSERT_TRUE(LoadBoard({Row(0, 3)}, {1, 1, 1}, 1, 1));
+  TapTile(0, 0);
+  TapTile(0, 1);
+  TapTile(0, 2);
+  int frames = 0;
+  while (!DialogOpen() && frames++ < 600) Frames(1);
+  ASSERT_TRUE(DialogOpen());
+  EXPECT_EQ(PartText("Coin/Text"), "310");
+  EXPECT_GT(out->lastFrameStats().texts, 0) << "the dialog's texts are drawn in its first frame";
+  EXPECT_EQ(out->lastFrameStats().textBuilds, 0);
 }
 
 }  // namespace
