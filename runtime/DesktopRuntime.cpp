@@ -226,6 +226,12 @@ struct Session {
   // The result card in title mode: next after a win, home after a loss and at the end.
   void PressResult(bool last) {
     if (resultTapAt >= 0 && Time::unscaledTime() - resultTapAt < 1.5) return;
+    // A dialog opened over the result card (rating, balance, a chest) goes first.
+    if (BotDialogs::ActAbove(CompleteDialog::ViewName, tap)) {
+      resultTapAt = Time::unscaledTime();
+      lastAction = Time::time();
+      return;
+    }
     resultTapAt = Time::unscaledTime();
     if (last || result != GameProgress::Win) {
       goingHome = true;

@@ -1,6 +1,7 @@
 #include "game/board/BotDialogs.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "common/ui/UIMgr.h"
 #include "engine/core/GameObject.h"
@@ -15,7 +16,6 @@ const std::vector<BotDialogs::Known>& BotDialogs::Table() {
       {"GetLivesDialog", "Panel/btn_close", "decline the lives offer"},
       {"FreezeTimeDialog", "Panel/title/btn_close", "decline the freeze offer"},
       {"PauseDialog", "Panel/btn_continue", "go on playing"},
-      {"CompleteDialog", nullptr, "the run takes the next level"},
       {"RewardView", "Panel/btn_claim", "take the reward"},
       {"LevelRewardDialog", "Panel/btn_close", "decline the chest offer"},
       {"RateDialog", "Panel/btn_close", "decline to rate"},
@@ -29,14 +29,19 @@ const std::vector<BotDialogs::Known>& BotDialogs::Table() {
       {"BalanceDialog", "Panel/btn_close", "close the balance"},
       {"RedeemDialog", "Panel/btn_close", "close the redeem targets"},
       {"BalanceCompleteDialog", "Panel/btn_close", "close the full balance"},
+      // Last: a dialog opened over the result (rating, balance, boxes) comes first.
+      {"CompleteDialog", nullptr, "the run takes the next level"},
   };
   return table;
 }
 
-bool BotDialogs::Act(const std::function<void(Vec2)>& tap) {
+bool BotDialogs::Act(const std::function<void(Vec2)>& tap) { return ActAbove(nullptr, tap); }
+
+bool BotDialogs::ActAbove(const char* view, const std::function<void(Vec2)>& tap) {
   UIMgr* ui = UIMgr::Current();
   if (!ui) return false;
   for (const Known& k : Table()) {
+    if (view && std::string_view(k.view) == view) return false;
     if (ui->GetState(k.view) != EViewState::Open) continue;
     if (!k.button) return true;
     IView* v = ui->FindView(k.view);

@@ -23,6 +23,9 @@ class BotDialogs {
   // Handles the first known dialog that is open: taps its button through `tap` (canvas
   // positions). True when such a dialog holds the board, whether tapped or waited on.
   static bool Act(const std::function<void(Vec2)>& tap);
+  // The same for the dialogs the table names above `view` only: true when one of them
+  // holds `view` (the result card under a rating prompt or a balance).
+  static bool ActAbove(const char* view, const std::function<void(Vec2)>& tap);
   // Open dialogs (and other views above the board) that the table does not name.
   static std::vector<std::string> Unknown();
 };
