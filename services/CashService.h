@@ -17,18 +17,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/core/LotteryCodes.h"
 #include "services/Auth.h"
 #include "services/Database.h"
 #include "services/Service.h"
 
 namespace tt::services {
 
-// Asset kinds of the ledger (the wire's numbers).
-namespace CashAsset {
-inline constexpr int COIN = 2;
-inline constexpr int CASH = 4;  // hundredths
-inline constexpr int POINT = 5;
-}  // namespace CashAsset
+// Asset kinds of the ledger (the wire's numbers; cash is kept in hundredths).
+namespace CashAsset = ::tt::LotteryAssetType;
 
 // "1.00" -> 100; nullopt for anything but digits with at most two decimals (no sign).
 std::optional<int64_t> ParseCents(std::string_view text);
