@@ -6,7 +6,9 @@
 #include "engine/render/Renderer.h"
 #include "game/board/DialogScreens.h"
 #include "game/meta/MetaDialogs.h"
+#include "game/meta/DailyRewardDialog.h"
 #include "game/meta/GetLivesDialog.h"
+#include "game/meta/RewardBoxDialogs.h"
 #include "game/meta/LifeCounter.h"
 #include "game/meta/SettingDialog.h"
 #include "game/meta/TitleView.h"
@@ -49,6 +51,11 @@ void InstallProviders() {
   // The title screen's side screens that exist open by their class names.
   UIMgr::RegisterView<SettingDialog>();
   UIMgr::RegisterView<GetLivesDialog>();
+  // The reward boxes and the daily check-in.
+  UIMgr::RegisterView<StarRewardBoxDialog>();
+  UIMgr::RegisterView<RewardBoxDialog>();
+  UIMgr::RegisterView<SigninRewardBoxDialog>();
+  UIMgr::RegisterView<DailyRewardDialog>();
 }
 
 std::shared_ptr<ILocalServices> MakeEmbeddedServices() { return std::make_shared<EmbeddedServices>(); }

@@ -21,6 +21,11 @@ const std::vector<BotDialogs::Known>& BotDialogs::Table() {
       {"RateDialog", "Panel/btn_close", "decline to rate"},
       {"HelpDialog", "Panel/close_btn", "close the help"},
       {"SettingDialog", "Panel/btn_close", "close the settings"},
+      // The reward boxes: their buttons show once the boxes have paid.
+      {"StarRewardBoxDialog", "Panel/btn_continue", "take the star chest"},
+      {"RewardBoxDialog", "Panel/btn_claim", "take the level chest"},
+      {"SigninRewardBoxDialog", "Panel/btn_continue", "take the daily boxes"},
+      {"DailyRewardDialog", "Panel/btn_close", "leave the daily reward"},
   };
   return table;
 }

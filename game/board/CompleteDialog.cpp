@@ -18,6 +18,7 @@
 #include "game/board/Utils.h"
 #include "game/meta/LevelModel.h"
 #include "game/meta/Rewards.h"
+#include "game/meta/StarsRewardControl.h"
 #include "game/meta/UserModel.h"
 
 namespace tt {

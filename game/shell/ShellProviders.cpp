@@ -1,6 +1,7 @@
 #include "game/shell/ShellProviders.h"
 
 #include "game/meta/GetLivesDialog.h"
+#include "game/meta/RewardBoxDialogs.h"
 #include "game/meta/LifeCounter.h"
 #include "game/shell/ABTest.h"
 #include "game/shell/AdvertisementManager.h"
@@ -45,5 +46,11 @@ std::string StatisticRewards::CashGetType() { return std::string(StatisticName(S
 void StatisticRewards::StartLifeCounter() { LifeCounter::StartLifeCounter(); }
 
 void ShellMetaScreens::OpenLivesDialog() { GetLivesDialog::OpenDialog(); }
+void ShellMetaScreens::OpenRewardBoxDialog() {
+  if (!RewardBoxDialog::OpenDialog()) TitleHomeScreens::OpenRewardBoxDialog();
+}
+void ShellMetaScreens::OpenStarRewardBox(int cashIndex) {
+  if (!StarRewardBoxDialog::Open(cashIndex)) TitleHomeScreens::OpenStarRewardBox(cashIndex);
+}
 
 }  // namespace tt

@@ -68,6 +68,9 @@ class StatisticRewards : public NullRewards {
 class ShellMetaScreens : public TitleHomeScreens {
  public:
   void OpenLivesDialog() override;
+  // The level chest and the star chest open their box dialogs.
+  void OpenRewardBoxDialog() override;
+  void OpenStarRewardBox(int cashIndex) override;
 };
 
 }  // namespace tt

@@ -37,6 +37,7 @@ bool BuildGame(Kit& kit, Atlas& atlas, std::string& error);
 bool BuildComplete(Kit& kit, Atlas& atlas, std::string& error);
 bool BuildMain(Kit& kit, Atlas& atlas, std::string& error);
 bool BuildStore(Kit& kit, Atlas& atlas, std::string& error);
+bool BuildRewardBox(Kit& kit, Atlas& atlas, std::string& error);
 
 // Shared pictures used by several atlases.
 namespace art {

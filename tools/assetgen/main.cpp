@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
             {"Tiles", 1024, BuildTiles},   {"Common", 1024, BuildCommon},
             {"Game", 2048, BuildGame},     {"Complete", 1024, BuildComplete},
             {"Main", 2048, BuildMain},     {"Store", 1024, BuildStore},
+            {"RewardBox", 1024, BuildRewardBox},
         };
         const std::string dir = out + "/UI/Atlas";
         // Each atlas is drawn on its own thread with its own fonts (FreeType faces are not
