@@ -12,7 +12,8 @@ namespace tt {
 StarsRewardCfg StarsRewardControl::GetStarsRewardCfg() {
   const int stored = PlayerPrefsMgr::Instance().StarsRewardCount();
   const int key = std::clamp(stored, 1, kLastEntry);
-  log::Error("获取星级奖励次数：" + std::to_string(key));
+  // A trace line of every lookup, at the error level but not a fault: kept off stderr.
+  log::Diagnostic(log::Level::Error, "获取星级奖励次数：" + std::to_string(key));
   const StarRewardData d = StarRewardWebConfig::Instance().GetData(key);
   return {d.RequestStars(), d.RewardBuy(), d.CashIndex()};
 }

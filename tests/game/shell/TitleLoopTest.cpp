@@ -157,6 +157,11 @@ TEST_F(TitleLoopTest, WholeLoopFromTheFirstStartSurvivesARestart) {
   EXPECT_EQ(v->lastResult(), 3) << "the tutorial level is won";
   ASSERT_TRUE(AdvanceUntil([this] { return IsOpen(CompleteDialog::ViewName); }, 5));
   Advance(3);
+  // Three stars fill the first star bar: its single box opens by itself.
+  ASSERT_TRUE(IsOpen("StarRewardBoxDialog"));
+  Advance(1.5f);
+  ASSERT_TRUE(Tap("StarRewardBoxDialog/Panel/btn_continue"));
+  Advance(0.5f);
   ASSERT_TRUE(Tap("CompleteDialog/Panel/btn_close")) << "home";
   ASSERT_TRUE(AdvanceUntil([this] { return IsOpen(TitleView::ViewName); }, 3));
   Advance(1);
@@ -196,7 +201,8 @@ TEST_F(TitleLoopTest, SideButtonsOpenTheirScreenOrSaySoon) {
   // The screens that exist open (the lives' plus button shows while a life is missing).
   UserModel::Instance().SetLifeCount(2);
   for (auto [b, view] : {std::pair{"Panel/bottom_buttons/btn_setting", "SettingDialog"},
-                         std::pair{"Panel/top_value_group/value_life/btn", "GetLivesDialog"}}) {
+                         std::pair{"Panel/top_value_group/value_life/btn", "GetLivesDialog"},
+                         std::pair{"Panel/top_value_group/btn_daily", "DailyRewardDialog"}}) {
     SCOPED_TRACE(b);
     Advance(1.1f);
     ASSERT_TRUE(Tap(std::string("TitleView/") + b));
@@ -207,7 +213,7 @@ TEST_F(TitleLoopTest, SideButtonsOpenTheirScreenOrSaySoon) {
   }
   // The others say they are coming.
   for (const char* b : {"Panel/bottom_buttons/btn_shop",
-                        "Panel/bottom_buttons/btn_theme", "Panel/top_value_group/btn_daily",
+                        "Panel/bottom_buttons/btn_theme",
                         "Panel/top_value_group/btn_collect/btn", "Panel/btn_decoratton/btn"}) {
     SCOPED_TRACE(b);
     Advance(1.1f);  // the buttons' cool-down
