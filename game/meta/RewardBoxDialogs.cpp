@@ -163,7 +163,9 @@ void StarRewardBoxDialog::OnShow() {
 }
 
 void StarRewardBoxDialog::OnBoxClick(RewardBox* box) {
-  if (busy_ || continued_ || !box || box->lost()) return;
+  // Only a closed box of this showing opens (an opened one went back to the pool).
+  const bool mine = std::any_of(rewardBoxes.begin(), rewardBoxes.end(), [box](const Ref<RewardBox>& r) { return r.Get() == box; });
+  if (busy_ || continued_ || !box || !mine || box->lost()) return;
   if (openCount == 1) {
     openCount = 2;
     OpenRewardBox(box);

@@ -195,7 +195,7 @@ TEST_F(RewardBoxesTest, AStarChestWithoutACashOpeningNeverPaysCash) {
     auto& d = View<StarRewardBoxDialog>();
     while (!d.boxes().empty()) d.OnBoxClick(d.boxes()[0].Get());
     EXPECT_TRUE(cashAsked.empty()) << "cash index " << cashIndex;
-    Advance(1.5f);
+    Advance(3.5f);
     ASSERT_TRUE(Tap("StarRewardBoxDialog/Panel/btn_continue"));
     Advance(0.5f);
     EXPECT_FALSE(IsOpen("StarRewardBoxDialog"));
@@ -284,6 +284,9 @@ class DailyRewardTest : public RewardBoxesTest {
     RewardBoxesTest::SetUp();
     if (HasFatalFailure()) return;
     UnlockAll();
+    // The daily scheduler of a running game (started with the network time there).
+    TimedTaskMgr::Create();
+    Frames(2);
   }
   DailyRewardDialog& Daily() { return View<DailyRewardDialog>(); }
   void OpenDaily() {
@@ -307,12 +310,14 @@ class DailyRewardTest : public RewardBoxesTest {
   }
   // Time passes on the wall clock and the daily loop sees it.
   void Pass(double seconds) {
+    ASSERT_NE(TimedTaskMgr::Instance(), nullptr);
     clock->AdvanceSeconds(seconds);
     Advance(1.1f);
   }
   double ToMidnight() {
     const DateTime now = TimeMgr::Instance().NowTime();
-    return static_cast<double>((now.Date().AddDays(1) - now).ms) / 1000.0 + 1;
+    // The daily loop runs its task on the tick that reads 00:00:00.
+    return static_cast<double>((now.Date().AddDays(1) - now).ms) / 1000.0;
   }
 };
 
