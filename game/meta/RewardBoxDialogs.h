@@ -16,7 +16,9 @@ namespace tt {
 
 class RewardBoxDialogBase : public Dialog {
  public:
-  EViewType ViewType() const override { return EViewType::SubDialog; }
+  // Above the result card and the calendar that open them (a sub-dialog would replace
+  // them).
+  EViewType ViewType() const override { return EViewType::Dialog; }
   // Closed boxes still on screen.
   const std::vector<Ref<RewardBox>>& boxes() const { return rewardBoxes; }
   // Whether a payment or a video is awaited.
