@@ -43,6 +43,8 @@ class BaseWebConfig : public Singleton<T> {
   }
   // The text last read from the remote configuration.
   const std::string& json() const { return m_json; }
+  // Reads the remote text again (a new answer of the configuration service).
+  void Reload() { Init(); }
   // Whether the values come from the packaged table.
   bool usesFallback() const { return m_fallback; }
 

@@ -16,6 +16,7 @@
 #include "engine/ui/Canvas.h"
 #include "common/ui/UIMgr.h"
 #include "game/board/AutoPlayer.h"
+#include "common/ui/Dialog.h"
 #include "game/board/BotDialogs.h"
 #include "game/board/CompleteDialog.h"
 #include "game/board/GameView.h"
@@ -249,8 +250,27 @@ struct Session {
     HoldBotForShot();
   }
 
+  // A reward dialog over the title screen or the result card is taken (or left) first,
+  // as a player would; true while one is open.
+  bool TakeRewardScreens() {
+    static const std::pair<const char*, const char*> screens[] = {
+        {"SigninRewardBoxDialog", "Panel/btn_continue"}, {"DailyRewardDialog", "Panel/btn_close"},
+        {"StarRewardBoxDialog", "Panel/btn_continue"},   {"RewardBoxDialog", "Panel/btn_claim"}};
+    UIMgr* ui = UIMgr::Current();
+    for (const auto& [view, button] : screens) {
+      // A closing dialog still swallows taps.
+      auto* d = ui ? dynamic_cast<Dialog*>(ui->FindView(view)) : nullptr;
+      if (d && d->IsClosing()) return true;
+      if (!IsOpen(view)) continue;
+      if (opt.autoplay) TapIn(view, button);
+      return true;
+    }
+    return false;
+  }
+
   // One frame's worth of supervision; false when the run should end.
   bool Tick() {
+    if (TakeRewardScreens()) return !(opt.autoplay && Stuck());
     if (titleMode && !TitleTick()) return false;
     if (titleMode && !IsOpen(GameView::ViewName)) return true;
     if (!shotStart && view->levelLoaded() && !view->inputBlocked() && Time::time() - levelStart > 1.5) {

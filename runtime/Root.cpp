@@ -11,10 +11,12 @@
 #include "game/cash/LotteryV1Service.h"
 #include "game/cash/RedeemDialog.h"
 #include "game/meta/CollectionDialog.h"
+#include "game/meta/DailyRewardDialog.h"
 #include "game/meta/GetLivesDialog.h"
 #include "game/meta/GoldRewardDialog.h"
 #include "game/meta/LifeCounter.h"
 #include "game/meta/MetaDialogs.h"
+#include "game/meta/RewardBoxDialogs.h"
 #include "game/meta/SettingDialog.h"
 #include "game/meta/Store.h"
 #include "game/meta/ThemeStoreDialog.h"
@@ -78,6 +80,11 @@ void InstallProviders() {
   UIMgr::RegisterView<RedeemDialog>();
   UIMgr::RegisterView<BalanceDialog>();
   UIMgr::RegisterView<BalanceCompleteDialog>();
+  // The reward boxes and the daily check-in.
+  UIMgr::RegisterView<StarRewardBoxDialog>();
+  UIMgr::RegisterView<RewardBoxDialog>();
+  UIMgr::RegisterView<SigninRewardBoxDialog>();
+  UIMgr::RegisterView<DailyRewardDialog>();
 }
 
 std::shared_ptr<ILocalServices> MakeEmbeddedServices() { return std::make_shared<EmbeddedServices>(); }

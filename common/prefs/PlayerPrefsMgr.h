@@ -135,6 +135,11 @@ class PlayerPrefsMgr : public Singleton<PlayerPrefsMgr> {
   int AllCheckInTime() { return GetInt("_all_check_in_time", 0); }
   // Also reports the daily-reward event with the new total.
   void SetAllCheckInTime(int v);
+  // The calendar day (days since 1970 on the game clock) of the last claim; 0 before the
+  // first. The midnight roll-over waits for a later day, so a clock set back cannot
+  // free the same day twice.
+  int CheckInDate() { return GetInt("_check_in_date", 0); }
+  void SetCheckInDate(int v) { SetInt("_check_in_date", v); }
 
   // Gold tiles.
   int goldTaskProgress() { return GetInt("gold_task_progress", 0); }

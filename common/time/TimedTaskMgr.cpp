@@ -108,11 +108,15 @@ void TimedTaskMgr::ZeroTask(int /*times*/, bool /*first*/) {
   for (ToolType tool : kAllToolTypes) prefs.SetWatchAdsToolTimes(tool, tuning.WatchAdsPropTimesInDay());
   prefs.SetPropNoAdsTimes(tuning.NoAdsPropTimesInDay());
   prefs.SetDoubleLivesTimes(tuning.LiveTimes());
-  if (prefs.IsTodayCheckIn()) {
-    prefs.SetIsTodayCheckIn(false);
-    int day = prefs.CheckInDay() + 1;
-    if (day >= 8) day = 1;
-    prefs.SetCheckInDay(day);
+  // The claim's own day has not passed while the clock stands on or before it (set back).
+  const int64_t today = TimeMgr::Instance().NowTime().Date().Ms() / TimeSpan::kMsPerDay;
+  if (prefs.IsTodayCheckIn() && today > prefs.CheckInDate()) {
+    prefs.Batch([&] {
+      prefs.SetIsTodayCheckIn(false);
+      int day = prefs.CheckInDay() + 1;
+      if (day >= 8 || day < 1) day = 1;
+      prefs.SetCheckInDay(day);
+    });
     if (prefs.LoginInTimes() != 1) Provider<IMetaGame>::Get().DailyRewardAutoOpen();
   }
   prefs.SetLastTaskDay(TimeMgr::Instance().NowTime().Day());

@@ -16,6 +16,12 @@ const std::vector<BotDialogs::Known>& BotDialogs::Table() {
       {"GetLivesDialog", "Panel/btn_close", "decline the lives offer"},
       {"FreezeTimeDialog", "Panel/title/btn_close", "decline the freeze offer"},
       {"PauseDialog", "Panel/btn_continue", "go on playing"},
+      // The reward boxes (above the dialogs that open them): their buttons show once the
+      // boxes have paid.
+      {"StarRewardBoxDialog", "Panel/btn_continue", "take the star chest"},
+      {"RewardBoxDialog", "Panel/btn_claim", "take the level chest"},
+      {"SigninRewardBoxDialog", "Panel/btn_continue", "take the daily boxes"},
+      {"DailyRewardDialog", "Panel/btn_close", "leave the daily reward"},
       {"RewardView", "Panel/btn_claim", "take the reward"},
       {"LevelRewardDialog", "Panel/btn_close", "decline the chest offer"},
       {"RateDialog", "Panel/btn_close", "decline to rate"},

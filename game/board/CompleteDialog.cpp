@@ -18,6 +18,7 @@
 #include "game/board/Utils.h"
 #include "game/meta/LevelModel.h"
 #include "game/meta/Rewards.h"
+#include "game/meta/StarsRewardControl.h"
 #include "game/meta/UserModel.h"
 
 namespace tt {
@@ -234,7 +235,7 @@ void CompleteDialog::DressForWarming(int tileGroups, int star) {
   SetActive(btn_long, true);
   SetActive(coin, true);
   IRewards& hooks = Provider<IRewards>::Get();
-  const bool cashBag = hooks.CanRewardCash() && hooks.GetStarsRewardCfg().reward_buy == 2;
+  const bool cashBag = hooks.CanRewardCash() && CheckedStarsRewardCfg().reward_buy == 2;
   if (ui::Text* t = lb_money.Get()) t->SetText(cfg.GetMessage(cashBag ? "collect_stars_content" : "complete_chest"));
   if (ui::Text* t = lb_coin.Get(); t && tileGroups > 0) t->SetText(std::to_string(RewardCoins(std::clamp(star, 0, 3), tileGroups)));
   Utils::ChangeOutlineColor(lb_title.Get(), titleVictory);

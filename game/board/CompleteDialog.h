@@ -8,6 +8,7 @@
 #include "common/ui/Dialog.h"
 #include "engine/routine/Routine.h"
 #include "game/meta/Rewards.h"
+#include "game/meta/StarsRewardControl.h"
 
 namespace tt {
 

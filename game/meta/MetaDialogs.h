@@ -15,7 +15,7 @@ class MetaDialogs : public IMetaGame {
   void OpenRateDialog() override;
   int TotalPlayedLevelCount() override;
   void OpenTitleView() override { base().OpenTitleView(); }
-  void DailyRewardAutoOpen() override { base().DailyRewardAutoOpen(); }
+  void DailyRewardAutoOpen() override;
   void ResetGoldTask() override { base().ResetGoldTask(); }
 
  private:

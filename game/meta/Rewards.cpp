@@ -37,13 +37,4 @@ int DrawByWeights(const std::vector<int>& weights, float unit) {
 int NullRewards::GetCoinReward() { return kCoinRewards[DrawByWeights(kCoinWeights, Random::Value())]; }
 int NullRewards::GetSigninRewardCoin() { return kCoinRewards[DrawByWeights(kSigninCoinWeights, Random::Value())]; }
 
-StarsRewardCfg CheckedStarsRewardCfg() {
-  StarsRewardCfg cfg = Provider<IRewards>::Get().GetStarsRewardCfg();
-  if (cfg.request_stars < 1) {
-    log::Error("StarsRewardCfg: star reward record asks for " + std::to_string(cfg.request_stars) + " stars; reading 1");
-    cfg.request_stars = 1;
-  }
-  return cfg;
-}
-
 }  // namespace tt

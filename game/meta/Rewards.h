@@ -1,8 +1,8 @@
 #pragma once
 // Rewards and cash: the cash switch, the cash reward amounts, paying cash and coins, the
-// star-reward record, the source of the cash about to be added and the life counter. The
-// null object keeps the cash features off: coins go straight to the balance, cash pays
-// 0, the record is the default one, the cash source is "None".
+// source of the cash about to be added and the life counter. The null object keeps the
+// cash features off: coins go straight to the balance, cash pays 0, the cash source is
+// "None".
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,13 +10,6 @@
 #include "common/core/Provider.h"
 
 namespace tt {
-
-// The star-reward record in use (StarsRewardControl.GetStarsRewardCfg).
-struct StarsRewardCfg {
-  int request_stars = 10;  // stars that fill the star bar
-  int reward_buy = 1;      // 2: a full bar pays a cash bag (while cash can be paid)
-  int cash_index = 0;      // handed to the star chest
-};
 
 class NullRewards;
 
@@ -42,7 +35,6 @@ class IRewards {
   virtual int GetSigninRewardCoin() = 0;
   // BalanceDialog.Open: shows a cash payment and the new balance.
   virtual void OpenBalanceDialog(float cash, bool showRedeem) = 0;
-  virtual StarsRewardCfg GetStarsRewardCfg() = 0;
   // Statistic.CashGetType by its member name ("BagInGame", ...); "None" stops the cash
   // reports.
   virtual std::string CashGetType() = 0;
@@ -61,15 +53,10 @@ class NullRewards : public IRewards {
   int GetCoinReward() override;
   int GetSigninRewardCoin() override;
   void OpenBalanceDialog(float, bool) override {}
-  StarsRewardCfg GetStarsRewardCfg() override { return {}; }
   std::string CashGetType() override { return "None"; }
   void SetCashGetType(const std::string&) override {}
   void StartLifeCounter() override {}
 };
-
-// The provider's star-reward record, checked: request_stars below 1 is logged and read
-// as 1 (the star bar divides by it).
-StarsRewardCfg CheckedStarsRewardCfg();
 
 // The coin amounts of a random coin reward and their weights.
 inline const std::vector<int> kCoinRewards = {1000, 1500, 2000};

@@ -1,6 +1,7 @@
 #include "game/shell/ShellProviders.h"
 
 #include "game/meta/GetLivesDialog.h"
+#include "game/meta/RewardBoxDialogs.h"
 #include "game/meta/LifeCounter.h"
 #include "game/meta/Store.h"
 #include "game/shell/ABTest.h"
@@ -50,5 +51,11 @@ void StatisticRewards::StartLifeCounter() { LifeCounter::StartLifeCounter(); }
 
 void ShellMetaScreens::OpenLivesDialog() { GetLivesDialog::OpenDialog(); }
 void ShellMetaScreens::OpenToolStore(ToolType) { Store::OpenDialog(); }
+void ShellMetaScreens::OpenRewardBoxDialog() {
+  if (!RewardBoxDialog::OpenDialog()) TitleHomeScreens::OpenRewardBoxDialog();
+}
+void ShellMetaScreens::OpenStarRewardBox(int cashIndex) {
+  if (!StarRewardBoxDialog::Open(cashIndex)) TitleHomeScreens::OpenStarRewardBox(cashIndex);
+}
 
 }  // namespace tt

@@ -75,6 +75,9 @@ class ShellMetaScreens : public TitleHomeScreens {
   void OpenLivesDialog() override;
   // The tool store, whichever tool ran out.
   void OpenToolStore(ToolType tool) override;
+  // The level chest and the star chest open their box dialogs.
+  void OpenRewardBoxDialog() override;
+  void OpenStarRewardBox(int cashIndex) override;
 };
 
 }  // namespace tt

@@ -119,7 +119,6 @@ class FakeRewards : public FakeBase<IRewards> {
   TT_FAKE_SLOT(int, GetCoinReward, getCoinReward, (), ())
   TT_FAKE_SLOT(int, GetSigninRewardCoin, getSigninRewardCoin, (), ())
   TT_FAKE_SLOT(void, OpenBalanceDialog, openBalanceDialog, (float cash, bool showRedeem), (cash, showRedeem))
-  TT_FAKE_SLOT(StarsRewardCfg, GetStarsRewardCfg, starsRewardCfg, (), ())
   TT_FAKE_SLOT(std::string, CashGetType, cashGetType, (), ())
   TT_FAKE_SLOT(void, SetCashGetType, setCashGetType, (const std::string& entrance), (entrance))
   TT_FAKE_SLOT(void, StartLifeCounter, startLifeCounter, (), ())

@@ -42,6 +42,7 @@ bool BuildCash(Kit& kit, Atlas& atlas, std::string& error);
 bool BuildRoom1(Kit& kit, Atlas& atlas, std::string& error);
 bool BuildRoom2(Kit& kit, Atlas& atlas, std::string& error);
 bool BuildRoom3(Kit& kit, Atlas& atlas, std::string& error);
+bool BuildRewardBox(Kit& kit, Atlas& atlas, std::string& error);
 
 // Shared pictures used by several atlases.
 namespace art {

@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
             {"Cash", 1024, BuildCash},
             // The decorating rooms.
             {"Room1", 2048, BuildRoom1},   {"Room2", 2048, BuildRoom2},   {"Room3", 2048, BuildRoom3},
+            {"RewardBox", 1024, BuildRewardBox},
         };
         const std::string dir = out + "/UI/Atlas";
         // Each atlas is drawn on its own thread with its own fonts (FreeType faces are not

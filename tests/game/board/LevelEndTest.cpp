@@ -15,6 +15,8 @@
 #include "engine/render/sdl/SdlRenderer.h"
 #include "game/meta/LevelModel.h"
 #include "support/FakeLotteryService.h"
+#include "network/StarRewardWebConfig.h"
+#include "network/WebConfigControl.h"
 
 namespace tt {
 namespace {
@@ -47,6 +49,16 @@ class LevelEndTest : public BoardTest {
     testing::FakeMetaScreens& screens = testing::Faked<testing::FakeMetaScreens>();
     screens.openStarRewardBox = [this](int cashIndex) { starBoxes.push_back(cashIndex); };
     screens.openLivesDialog = [this] { ++livesDialogs; };
+    StarTable(0);
+  }
+
+  // The remote star-reward table: ten stars fill the bar; the chest's cash opening.
+  void StarTable(int cashIndex) {
+    const std::string entry = R"({\"key\": 1, \"request_stars\": 10, \"reward_normal\": 100, \"reward_buy\": 1, \"cash_index\": )" +
+                              std::to_string(cashIndex) + "}";
+    ASSERT_TRUE(WebConfigControl::Instance().SetConfigs(R"({"star_reward": "[)" + entry + R"(]"})"));
+    // The table is read at its first use; a test that sets it again reads it afresh.
+    if (StarRewardWebConfig::Exists()) StarRewardWebConfig::Instance().Reload();
   }
 
   CompleteDialog* Dialog() { return UIMgr::Instance()->GetView<CompleteDialog>(); }
@@ -214,7 +226,7 @@ TEST_F(LevelEndTest, WhatEachResultPaysStoresAndShows) {
 }
 
 TEST_F(LevelEndTest, AFullStarBarGivesTheStarChestAndCarriesNothingOver) {
-  testing::Faked<testing::FakeRewards>().starsRewardCfg = [] { return StarsRewardCfg{10, 1, 4}; };
+  StarTable(4);
   LevelModel::Instance().SetCurrentStars(8);
   PlayerPrefsMgr& prefs = PlayerPrefsMgr::Instance();
   const int rewards = prefs.StarsRewardCount();

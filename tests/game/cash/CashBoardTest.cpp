@@ -10,6 +10,8 @@
 #include "game/board/CompleteDialog.h"
 #include "game/cash/CashRewardControl.h"
 #include "game/meta/LevelModel.h"
+#include "network/StarRewardWebConfig.h"
+#include "network/WebConfigControl.h"
 #include "support/FakeLotteryService.h"
 
 namespace tt {
@@ -58,7 +60,10 @@ TEST_F(CashChestTest, ACashChestIsPaidByTheServiceAndShowsThePayment) {
 // service's answer, paid or refused, and the star chest opens either way.
 TEST_F(CashChestTest, AWonLevelsWaitEndsWhetherTheServicePaysOrRefuses) {
   testing::Faked<testing::FakeTuning>().giftCardSwitch = [] { return true; };
-  testing::Faked<testing::FakeRewards>().starsRewardCfg = [] { return StarsRewardCfg{3, 1, 0}; };
+  // The remote star-reward table: three stars fill the bar, no cash bag, no cash opening.
+  ASSERT_TRUE(WebConfigControl::Instance().SetConfigs(
+      R"({"star_reward": "[{\"key\": 1, \"request_stars\": 3, \"reward_normal\": 100, \"reward_buy\": 1, \"cash_index\": 0}]"})"));
+  if (StarRewardWebConfig::Exists()) StarRewardWebConfig::Instance().Reload();
   int starBoxes = 0;
   testing::Faked<testing::FakeMetaScreens>().openStarRewardBox = [&starBoxes](int) { ++starBoxes; };
   testing::FakeLotteryService& service = testing::InstallFakeLotteryService();

@@ -206,8 +206,9 @@ TEST_F(CollectTest, AMatchedGoldTileIsCollectedBeforeTheWinAndAVideoGivesASecond
     EXPECT_EQ(CountProgress(static_cast<int>(GameProgress::Win)), wins + 1) << "the win follows";
     EXPECT_EQ(Owned().Get(3), video ? 2 : 1) << "exactly one or two in all";
     Advance(5);
-    if (UIMgr::Instance()->GetState<CompleteDialog>() == EViewState::Open)
-      UIMgr::Instance()->FindView(CompleteDialog::ViewName)->Close();
+    // The result and whatever it opened (the star chest fills at three stars).
+    for (const std::string& v : UIMgr::Instance()->OpenViewNames())
+      if (v != GameView::ViewName && v.find("Toast") == std::string::npos) UIMgr::Instance()->FindView(v)->Close();
     Advance(1);
   }
 }

@@ -157,6 +157,11 @@ TEST_F(TitleLoopTest, WholeLoopFromTheFirstStartSurvivesARestart) {
   EXPECT_EQ(v->lastResult(), 3) << "the tutorial level is won";
   ASSERT_TRUE(AdvanceUntil([this] { return IsOpen(CompleteDialog::ViewName); }, 5));
   Advance(3);
+  // Three stars fill the first star bar: its single box opens by itself.
+  ASSERT_TRUE(IsOpen("StarRewardBoxDialog"));
+  Advance(1.5f);
+  ASSERT_TRUE(Tap("StarRewardBoxDialog/Panel/btn_continue"));
+  Advance(0.5f);
   ASSERT_TRUE(Tap("CompleteDialog/Panel/btn_close")) << "home";
   ASSERT_TRUE(AdvanceUntil([this] { return IsOpen(TitleView::ViewName); }, 3));
   Advance(1);
@@ -189,8 +194,8 @@ TEST_F(TitleLoopTest, WholeLoopFromTheFirstStartSurvivesARestart) {
   EXPECT_EQ(TextAt("TitleView/Panel/top_value_group/value_life/value"), "Full");
 }
 
-// Every side button does something a player sees: the screen, or the coming-soon toast.
-TEST_F(TitleLoopTest, SideButtonsOpenTheirScreenOrSaySoon) {
+// Every side button opens its screen.
+TEST_F(TitleLoopTest, SideButtonsOpenTheirScreens) {
   ASSERT_TRUE(BootAtSplash());
   ASSERT_TRUE(ReachTitle());
   // The screens that exist open (the lives' plus button shows while a life is missing).
@@ -199,7 +204,8 @@ TEST_F(TitleLoopTest, SideButtonsOpenTheirScreenOrSaySoon) {
                          std::pair{"Panel/top_value_group/value_life/btn", "GetLivesDialog"},
                          std::pair{"Panel/bottom_buttons/btn_shop", "Store"},
                          std::pair{"Panel/bottom_buttons/btn_theme", "ThemeStoreDialog"},
-                         std::pair{"Panel/top_value_group/btn_collect/btn", "CollectionDialog"}}) {
+                         std::pair{"Panel/top_value_group/btn_collect/btn", "CollectionDialog"},
+                         std::pair{"Panel/top_value_group/btn_daily", "DailyRewardDialog"}}) {
     SCOPED_TRACE(b);
     Advance(1.1f);
     ASSERT_TRUE(Tap(std::string("TitleView/") + b));
@@ -208,19 +214,8 @@ TEST_F(TitleLoopTest, SideButtonsOpenTheirScreenOrSaySoon) {
     UIMgr::Current()->FindView(view)->Close();
     Advance(0.5f);
   }
-  // The others say they are coming.
-  for (const char* b : {"Panel/top_value_group/btn_daily"}) {
-    SCOPED_TRACE(b);
-    Advance(1.1f);  // the buttons' cool-down
-    logCapture->sink().Clear();
-    ASSERT_TRUE(Tap(std::string("TitleView/") + b));
-    EXPECT_EQ(logCapture->sink().Count("not built yet"), 1) << "one screen asked for";
-    auto* toast = dynamic_cast<Toast*>(UIMgr::Current()->FindView(Toast::ViewName));
-    ASSERT_NE(toast, nullptr);
-    EXPECT_EQ(toast->message(), "Coming soon!");
-    EXPECT_GT(toast->content()->transform().localScale.x, 0) << "the toast shows";
-    Advance(2.5f);  // it goes
-  }
+  // Every side screen exists now: none says it is coming.
+  EXPECT_EQ(logCapture->sink().Count("not built yet"), 0);
 }
 
 TEST_F(TitleLoopTest, LevelSelectPagesCoolDownAndLocks) {
