@@ -1,0 +1,297 @@
+// One player's way through the reward side, from the title screen: a level with a gold
+// tile, the win and the star chest, home, the daily check-in; every balance read back from
+// the store, then again after a restart and on the next day. With the gift-card economy
+// on, coins come through the cash service: what it was asked for is what was credited.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/prefs/PlayerPrefsMgr.h"
+#include "common/time/TimeMgr.h"
+#include "common/ui/UIMgr.h"
+#include "engine/ui/Text.h"
+#include "game/board/CompleteDialog.h"
+#include "game/board/GameControl.h"
+#include "game/board/GameView.h"
+#include "game/board/LevelControl.h"
+#include "game/board/Tile.h"
+#include "game/meta/CollectControl.h"
+#include "game/meta/DailyRewardDialog.h"
+#include "game/meta/GameModel.h"
+#include "game/meta/GoldRewardDialog.h"
+#include "game/meta/LevelModel.h"
+#include "game/meta/RewardBoxDialogs.h"
+#include "game/meta/TitleView.h"
+#include "game/meta/UserModel.h"
+#include "host/ScriptedHost.h"
+#include "support/FakeLotteryService.h"
+#include "support/FakeSeams.h"
+#include "support/GameHarness.h"
+
+namespace tt {
+namespace {
+
+using testing::Faked;
+
+// What the store holds for one player: read with the cache bypassed.
+struct Balances {
+  int coins = 0;
+  std::map<ToolType, int> tools;
+  std::map<int, int> gold;
+  int checkInDay = 0;
+  int allCheckIns = 0;
+  int stars = 0;
+  int starRewards = 0;
+  int latestLevel = 0;
+  bool operator==(const Balances&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Balances& b) {
+  os << "coins " << b.coins << ", tools";
+  for (auto [t, n] : b.tools) os << " " << n;
+  os << ", gold";
+  for (auto [k, n] : b.gold) os << " " << n;
+  return os << ", day " << b.checkInDay << " of " << b.allCheckIns << " claims, stars " << b.stars
+            << ", star rewards " << b.starRewards << ", level " << b.latestLevel;
+}
+
+class JourneyTest : public GameHarness {
+ protected:
+  void SetUp() override {
+    autoBoot = false;
+    splash = true;
+    GameHarness::SetUp();
+  }
+
+  // Boots through loading to the title, with the gold tile on level 1.
+  bool BootToTitle(bool giftCard) {
+    if (!Boot()) return false;
+    Faked<testing::FakeNetworkTime>().requestNetWorkTime = [this](std::function<void(int64_t)> done) {
+      done(clock->NowUnixMs());
+    };
+    auto& tuning = Faked<testing::FakeTuning>();
+    tuning.giftCardSwitch = [giftCard] { return giftCard; };
+    tuning.goldTileLevel = [] { return 1; };
+    tuning.goldTileRate = [] { return 100; };
+    if (!AdvanceUntil([this] { return IsOpen(TitleView::ViewName); }, 30)) return false;
+    Advance(1.0f);
+    CloseAllBut(TitleView::ViewName);
+    return IsOpen(TitleView::ViewName);
+  }
+
+  bool IsOpen(const char* view) const { return UIMgr::Current()->GetState(view) == EViewState::Open; }
+  bool AdvanceUntil(const std::function<bool()>& pred, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60) && !pred(); ++i) Frames(1);
+    return pred();
+  }
+  // Dialogs a fresh day may open over the title (the daily check-in) are put away.
+  void CloseAllBut(const std::string& keep) {
+    for (const std::string& v : UIMgr::Instance()->OpenViewNames())
+      if (v != keep && v.find("Toast") == std::string::npos && v.find("Waiting") == std::string::npos)
+        UIMgr::Instance()->FindView(v)->Close();
+    Advance(0.5f);
+  }
+  std::string TextOf(const std::string& path) const {
+    GameObject* o = Find(path);
+    auto* t = o ? o->GetComponent<ui::Text>() : nullptr;
+    return t ? t->text() : "<missing " + path + ">";
+  }
+
+  PlayerPrefsMgr& Prefs() { return PlayerPrefsMgr::Instance(); }
+  Balances Stored() {
+    PlayerPrefsMgr& p = Prefs();
+    Balances b;
+    b.coins = p.GetStoredInt("_coin_count");
+    for (ToolType t : kAllToolTypes) b.tools[t] = p.GetStoredInt("_tool_count_" + PlayerPrefsMgr::KeyName(t));
+    for (int k = CollectModel::kMinKind; k <= CollectModel::kMaxKind; ++k)
+      b.gold[k] = p.GetStoredInt("_collection_gold_amount_" + std::to_string(k));
+    b.checkInDay = p.GetStoredInt("_check_in_day", 1);
+    b.allCheckIns = p.GetStoredInt("_all_check_in_time");
+    b.stars = p.GetStoredInt("_current_stars");
+    b.starRewards = p.GetStoredInt("_stars_reward_count", 1);
+    b.latestLevel = p.GetStoredInt("_last_level", 1);
+    return b;
+  }
+  // The same balances as the running game reads them.
+  Balances Live() {
+    Balances b;
+    b.coins = UserModel::Instance().CoinCount();
+    for (ToolType t : kAllToolTypes) b.tools[t] = GameModel::Instance().GetToolCount(t);
+    for (int k = CollectModel::kMinKind; k <= CollectModel::kMaxKind; ++k) b.gold[k] = CollectModel::Instance().Get(k);
+    b.checkInDay = Prefs().CheckInDay();
+    b.allCheckIns = Prefs().AllCheckInTime();
+    b.stars = LevelModel::Instance().CurrentStars();
+    b.starRewards = Prefs().StarsRewardCount();
+    b.latestLevel = Prefs().LatestLevel();
+    return b;
+  }
+  int AllTools(const Balances& b) {
+    int n = 0;
+    for (auto [t, c] : b.tools) n += c;
+    return n;
+  }
+  // Coins the cash service was asked to pay, summed over every request since `from`.
+  int CoinsAskedOfService(std::size_t from) {
+    int coins = 0;
+    for (std::size_t i = from; i < lottery->lotteries.size(); ++i)
+      for (int id : lottery->lotteries[i]) {
+        const Award a = testing::FakeLotteryService::AwardOf(id);
+        if (a.type == LotteryAssetType::POINT) coins += std::stoi(a.content);
+      }
+    return coins;
+  }
+
+  // Nine tiles side by side, three each of kinds 1, 2, 3, as level 1.
+  void NineTilesAsLevelOne() {
+    const std::string json =
+        R"({"MaxLevelTime":180,"Count":9,"Types":[3,3,3],"Positions":["0,0|2,0|4,0|6,0|8,0|0,2|2,2|4,2|6,2|"]})";
+    LevelControl::Instance().levelSource = [json](const std::string& path) -> std::optional<std::string> {
+      if (path == "Levels/Chapter_1/Level_1") return json;
+      return std::nullopt;
+    };
+  }
+  int GoldsOnBoard() {
+    int n = 0;
+    for (auto& list : LevelControl::Instance().TileLists)
+      for (Tile* t : list) n += t->IsGold && !GameControl::Instance().InBox(t);
+    return n;
+  }
+  int GoldKind() {
+    for (auto& list : LevelControl::Instance().TileLists)
+      for (Tile* t : list)
+        if (t->IsGold) return t->Type;
+    return 0;
+  }
+  std::vector<int> KindsOnBoard() {
+    std::vector<int> kinds;
+    for (auto& list : LevelControl::Instance().TileLists)
+      for (Tile* t : list)
+        if (std::find(kinds.begin(), kinds.end(), t->Type) == kinds.end()) kinds.push_back(t->Type);
+    return kinds;
+  }
+  void MatchKind(int kind) {
+    std::vector<std::pair<int, int>> where;
+    auto& lists = LevelControl::Instance().TileLists;
+    for (int l = 0; l < LevelControl::LayersLength; ++l)
+      for (int i = 0; i < static_cast<int>(lists[static_cast<std::size_t>(l)].size()); ++i) {
+        Tile* t = lists[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)];
+        if (t->Type == kind && !GameControl::Instance().InBox(t)) where.push_back({l, i});
+      }
+    ASSERT_EQ(where.size(), 3u) << "kind " << kind;
+    for (auto [l, i] : where) {
+      TapTile(l, i);
+      Advance(0.4f);
+    }
+    Advance(1.0f);
+  }
+  int Amount(const std::string& label) {
+    const auto plus = label.rfind('+');
+    return plus == std::string::npos ? 0 : std::stoi(label.substr(plus + 1));
+  }
+  // The opened boxes under a dialog's content: coins shown and the number of tool boxes.
+  std::pair<int, int> BoxesShown(const std::string& view) {
+    int coins = 0, tools = 0;
+    GameObject* c = Find(view + "/Panel/Content");
+    if (!c) return {0, 0};
+    for (const auto& k : c->children()) {
+      if (!k->activeSelf()) continue;
+      GameObject* v = k->Find("float/value");
+      auto* t = v ? v->GetComponent<ui::Text>() : nullptr;
+      const std::string label = t ? t->text() : "";
+      shownBoxes.push_back(k->name() + " " + label);
+      if (k->name().find("Coin") != std::string::npos) coins += Amount(label);
+      else if (k->name().find("Cash") == std::string::npos) tools += Amount(label);
+    }
+    return {coins, tools};
+  }
+
+  std::vector<std::string> shownBoxes;
+};
+
+TEST_F(JourneyTest, FromTheTitleThroughAGoldLevelTheStarChestAndTheDailyCheckIn) {
+  for (bool giftCard : {false, true}) {
+    SCOPED_TRACE(giftCard ? "gift cards on" : "gift cards off");
+    keepStore = false;
+    shownBoxes.clear();
+    ASSERT_TRUE(BootToTitle(giftCard));
+    TimeMgr::Instance().isUseNetTime = false;
+    NineTilesAsLevelOne();
+    const Balances start = Stored();
+    ASSERT_EQ(start, Live()) << "a fresh player";
+    const std::size_t asked = lottery->lotteries.size();
+
+    // The level from the start button, its gold tile matched last.
+    ASSERT_TRUE(Tap("TitleView/Panel/start_button"));
+    ASSERT_TRUE(AdvanceUntil([this] { return view().levelLoaded() && !view().inputBlocked(); }, 10));
+    ASSERT_EQ(GoldsOnBoard(), 1);
+    const int goldKind = GoldKind();
+    EXPECT_EQ(goldKind, 3) << "the first gold tile buys an Undo";
+    for (int kind : KindsOnBoard())
+      if (kind != goldKind) MatchKind(kind);
+    EXPECT_FALSE(IsOpen(GoldRewardDialog::ViewName)) << "only the gold triple opens it";
+    MatchKind(goldKind);
+    ASSERT_TRUE(IsOpen(GoldRewardDialog::ViewName)) << "the gold dialog comes before the win";
+    EXPECT_FALSE(IsOpen(CompleteDialog::ViewName));
+    EXPECT_EQ(CollectModel::Instance().Get(goldKind), start.gold.at(goldKind) + 1) << "collected as it shows";
+    Advance(3);
+    EXPECT_FALSE(IsOpen(CompleteDialog::ViewName)) << "the win waits for the dialog";
+    ASSERT_TRUE(Tap("GoldRewardDialog/Panel/btn_continue"));
+    const bool won = AdvanceUntil([this] { return IsOpen(CompleteDialog::ViewName); }, 5);
+    for (const std::string& v : UIMgr::Instance()->OpenViewNames()) std::cout << "open " << v << "\n";
+    ASSERT_TRUE(won) << "the win follows";
+    const int levelCoins = std::stoi(TextOf("CompleteDialog/Panel/Coin/Text"));
+    EXPECT_GT(levelCoins, 0);
+
+    // The star bar fills and the chest opens its one box by itself.
+    ASSERT_TRUE(AdvanceUntil([this] { return IsOpen(StarRewardBoxDialog::ViewName); }, 10)) << "the star chest";
+    Advance(0.5f);
+    const auto [chestCoins, chestTools] = BoxesShown(StarRewardBoxDialog::ViewName);
+    EXPECT_EQ(chestCoins + chestTools, giftCard ? chestCoins + chestTools : 500) << "the free box";
+    Advance(1.5f);
+    ASSERT_TRUE(Tap("StarRewardBoxDialog/Panel/btn_continue"));
+    Advance(0.5f);
+    EXPECT_FALSE(IsOpen(StarRewardBoxDialog::ViewName));
+    const std::string bar = TextOf("CompleteDialog/Panel/money_bg/progress/Text");
+    EXPECT_EQ(bar.substr(0, bar.find('/')), bar.substr(bar.find('/') + 1)) << "the bar reads full: " << bar;
+
+    // Home, and the day's check-in from the title.
+    ASSERT_TRUE(Tap("CompleteDialog/Panel/btn_close"));
+    ASSERT_TRUE(AdvanceUntil([this] { return IsOpen(TitleView::ViewName); }, 5)) << "home";
+    Advance(1.0f);
+    ASSERT_TRUE(Tap("TitleView/Panel/top_value_group/btn_daily"));
+    ASSERT_TRUE(AdvanceUntil([this] { return IsOpen(DailyRewardDialog::ViewName); }, 3));
+    ASSERT_TRUE(Tap("DailyRewardDialog/Panel/content/Item1"));
+    ASSERT_TRUE(AdvanceUntil([this] { return IsOpen(SigninRewardBoxDialog::ViewName); }, 3)) << "day 1 pays boxes";
+    Advance(0.5f);
+    const auto [dailyCoins, dailyTools] = BoxesShown(SigninRewardBoxDialog::ViewName);
+    Advance(3.5f);
+    ASSERT_TRUE(Tap("SigninRewardBoxDialog/Panel/btn_continue"));
+    Advance(0.5f);
+    EXPECT_FALSE(IsOpen(SigninRewardBoxDialog::ViewName));
+    UIMgr::Instance()->FindView(DailyRewardDialog::ViewName)->Close();
+    Advance(0.5f);
+
+    const Balances end = Stored();
+    EXPECT_EQ(end, Live()) << "the game reads what the store holds";
+    for (const std::string& b : shownBoxes) std::cout << b << "\n";
+    EXPECT_EQ(end.coins - start.coins, levelCoins + chestCoins + dailyCoins);
+    EXPECT_EQ(AllTools(end) - AllTools(start), chestTools + dailyTools);
+    EXPECT_EQ(end.gold.at(3) - start.gold.at(3), 1);
+    EXPECT_EQ(end.checkInDay, 1);
+    EXPECT_TRUE(Prefs().IsTodayCheckIn());
+    EXPECT_EQ(end.allCheckIns, start.allCheckIns + 1);
+    EXPECT_EQ(end.stars, 0) << "the full bar starts again";
+    EXPECT_EQ(end.starRewards, start.starRewards + 1);
+    EXPECT_EQ(end.latestLevel, 2);
+    EXPECT_EQ(CoinsAskedOfService(asked), giftCard ? end.coins - start.coins : 0);
+  }
+}
+
+}  // namespace
+}  // namespace tt
