@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/prefs/CommonPrefsMgr.h"
 #include "common/prefs/PlayerPrefsMgr.h"
 #include "common/time/TimeMgr.h"
 #include "common/ui/UIMgr.h"
@@ -42,6 +42,7 @@ using testing::Faked;
 // What the store holds for one player: read with the cache bypassed.
 struct Balances {
   int coins = 0;
+  float cash = 0;
   std::map<ToolType, int> tools;
   std::map<int, int> gold;
   int checkInDay = 0;
@@ -53,7 +54,7 @@ struct Balances {
 };
 
 std::ostream& operator<<(std::ostream& os, const Balances& b) {
-  os << "coins " << b.coins << ", tools";
+  os << "coins " << b.coins << ", cash " << b.cash << ", tools";
   for (auto [t, n] : b.tools) os << " " << n;
   os << ", gold";
   for (auto [k, n] : b.gold) os << " " << n;
@@ -108,6 +109,7 @@ class JourneyTest : public GameHarness {
     PlayerPrefsMgr& p = Prefs();
     Balances b;
     b.coins = p.GetStoredInt("_coin_count");
+    b.cash = std::stof(CommonPrefsMgr::Instance().GetStoredString("_cash_value", "0"));
     for (ToolType t : kAllToolTypes) b.tools[t] = p.GetStoredInt("_tool_count_" + PlayerPrefsMgr::KeyName(t));
     for (int k = CollectModel::kMinKind; k <= CollectModel::kMaxKind; ++k)
       b.gold[k] = p.GetStoredInt("_collection_gold_amount_" + std::to_string(k));
@@ -122,6 +124,7 @@ class JourneyTest : public GameHarness {
   Balances Live() {
     Balances b;
     b.coins = UserModel::Instance().CoinCount();
+    b.cash = UserModel::Instance().CashValue();
     for (ToolType t : kAllToolTypes) b.tools[t] = GameModel::Instance().GetToolCount(t);
     for (int k = CollectModel::kMinKind; k <= CollectModel::kMaxKind; ++k) b.gold[k] = CollectModel::Instance().Get(k);
     b.checkInDay = Prefs().CheckInDay();
@@ -145,6 +148,16 @@ class JourneyTest : public GameHarness {
         if (a.type == LotteryAssetType::POINT) coins += std::stoi(a.content);
       }
     return coins;
+  }
+
+  float CashAskedOfService(std::size_t from) {
+    float cash = 0;
+    for (std::size_t i = from; i < lottery->lotteries.size(); ++i)
+      for (int id : lottery->lotteries[i]) {
+        const Award a = testing::FakeLotteryService::AwardOf(id);
+        if (a.type == LotteryAssetType::CASH) cash += std::stof(a.content);
+      }
+    return cash;
   }
 
   // Nine tiles side by side, three each of kinds 1, 2, 3, as level 1.
@@ -211,6 +224,26 @@ class JourneyTest : public GameHarness {
     return {coins, tools};
   }
 
+  // Opens the check-in from the title and taps a day; the boxes it pays (coins, tools),
+  // or nullopt when the tap paid nothing.
+  std::optional<std::pair<int, int>> ClaimFromTitle(int day) {
+    if (!Tap("TitleView/Panel/top_value_group/btn_daily")) return std::nullopt;
+    if (!AdvanceUntil([this] { return IsOpen(DailyRewardDialog::ViewName); }, 3)) return std::nullopt;
+    Tap("DailyRewardDialog/Panel/content/Item" + std::to_string(day));
+    std::optional<std::pair<int, int>> paid;
+    if (AdvanceUntil([this] { return IsOpen(SigninRewardBoxDialog::ViewName); }, 3)) {
+      Advance(0.5f);
+      paid = BoxesShown(SigninRewardBoxDialog::ViewName);
+      Advance(3.5f);
+      Tap("SigninRewardBoxDialog/Panel/btn_continue");
+      Advance(0.5f);
+      EXPECT_FALSE(IsOpen(SigninRewardBoxDialog::ViewName)) << "the boxes close";
+    }
+    UIMgr::Instance()->FindView(DailyRewardDialog::ViewName)->Close();
+    Advance(0.5f);
+    return paid;
+  }
+
   std::vector<std::string> shownBoxes;
 };
 
@@ -243,7 +276,6 @@ TEST_F(JourneyTest, FromTheTitleThroughAGoldLevelTheStarChestAndTheDailyCheckIn)
     EXPECT_FALSE(IsOpen(CompleteDialog::ViewName)) << "the win waits for the dialog";
     ASSERT_TRUE(Tap("GoldRewardDialog/Panel/btn_continue"));
     const bool won = AdvanceUntil([this] { return IsOpen(CompleteDialog::ViewName); }, 5);
-    for (const std::string& v : UIMgr::Instance()->OpenViewNames()) std::cout << "open " << v << "\n";
     ASSERT_TRUE(won) << "the win follows";
     const int levelCoins = std::stoi(TextOf("CompleteDialog/Panel/Coin/Text"));
     EXPECT_GT(levelCoins, 0);
@@ -252,8 +284,22 @@ TEST_F(JourneyTest, FromTheTitleThroughAGoldLevelTheStarChestAndTheDailyCheckIn)
     ASSERT_TRUE(AdvanceUntil([this] { return IsOpen(StarRewardBoxDialog::ViewName); }, 10)) << "the star chest";
     Advance(0.5f);
     const auto [chestCoins, chestTools] = BoxesShown(StarRewardBoxDialog::ViewName);
-    EXPECT_EQ(chestCoins + chestTools, giftCard ? chestCoins + chestTools : 500) << "the free box";
     Advance(1.5f);
+    // A box that paid cash shows the balance over the chest (with the redeem guide the
+    // first time); the player closes it first.
+    const bool paidCash = IsOpen("BalanceDialog");
+    EXPECT_EQ(paidCash, giftCard && UserModel::Instance().CashValue() > start.cash);
+    for (int i = 0; i < 4 && IsOpen("GuideView"); ++i) {
+      Tap("GuideView/Phase6");
+      Advance(0.5f);
+    }
+    EXPECT_FALSE(IsOpen("GuideView"));
+    if (IsOpen("BalanceDialog")) Tap("BalanceDialog/Panel/btn_close");
+    Advance(0.5f);
+    ASSERT_FALSE(IsOpen("BalanceDialog"));
+    // Before the first tool unlocks the free box pays coins, or cash where the chest's
+    // table entry says so.
+    EXPECT_EQ(chestCoins + chestTools, paidCash ? 0 : 500) << "the free box";
     ASSERT_TRUE(Tap("StarRewardBoxDialog/Panel/btn_continue"));
     Advance(0.5f);
     EXPECT_FALSE(IsOpen(StarRewardBoxDialog::ViewName));
@@ -264,22 +310,12 @@ TEST_F(JourneyTest, FromTheTitleThroughAGoldLevelTheStarChestAndTheDailyCheckIn)
     ASSERT_TRUE(Tap("CompleteDialog/Panel/btn_close"));
     ASSERT_TRUE(AdvanceUntil([this] { return IsOpen(TitleView::ViewName); }, 5)) << "home";
     Advance(1.0f);
-    ASSERT_TRUE(Tap("TitleView/Panel/top_value_group/btn_daily"));
-    ASSERT_TRUE(AdvanceUntil([this] { return IsOpen(DailyRewardDialog::ViewName); }, 3));
-    ASSERT_TRUE(Tap("DailyRewardDialog/Panel/content/Item1"));
-    ASSERT_TRUE(AdvanceUntil([this] { return IsOpen(SigninRewardBoxDialog::ViewName); }, 3)) << "day 1 pays boxes";
-    Advance(0.5f);
-    const auto [dailyCoins, dailyTools] = BoxesShown(SigninRewardBoxDialog::ViewName);
-    Advance(3.5f);
-    ASSERT_TRUE(Tap("SigninRewardBoxDialog/Panel/btn_continue"));
-    Advance(0.5f);
-    EXPECT_FALSE(IsOpen(SigninRewardBoxDialog::ViewName));
-    UIMgr::Instance()->FindView(DailyRewardDialog::ViewName)->Close();
-    Advance(0.5f);
+    const auto day1 = ClaimFromTitle(1);
+    ASSERT_TRUE(day1) << "day 1 pays boxes";
+    const auto [dailyCoins, dailyTools] = *day1;
 
     const Balances end = Stored();
     EXPECT_EQ(end, Live()) << "the game reads what the store holds";
-    for (const std::string& b : shownBoxes) std::cout << b << "\n";
     EXPECT_EQ(end.coins - start.coins, levelCoins + chestCoins + dailyCoins);
     EXPECT_EQ(AllTools(end) - AllTools(start), chestTools + dailyTools);
     EXPECT_EQ(end.gold.at(3) - start.gold.at(3), 1);
@@ -290,6 +326,36 @@ TEST_F(JourneyTest, FromTheTitleThroughAGoldLevelTheStarChestAndTheDailyCheckIn)
     EXPECT_EQ(end.starRewards, start.starRewards + 1);
     EXPECT_EQ(end.latestLevel, 2);
     EXPECT_EQ(CoinsAskedOfService(asked), giftCard ? end.coins - start.coins : 0);
+    EXPECT_FLOAT_EQ(end.cash - start.cash, CashAskedOfService(asked));
+    EXPECT_EQ(end.cash > start.cash, paidCash);
+
+    // The same player starts the game again: everything is still there.
+    keepStore = true;
+    ASSERT_TRUE(BootToTitle(giftCard));
+    TimeMgr::Instance().isUseNetTime = false;
+    EXPECT_EQ(Stored(), end);
+    EXPECT_EQ(Live(), end);
+    EXPECT_TRUE(Prefs().IsTodayCheckIn());
+    const std::size_t askedAfter = lottery->lotteries.size();
+    EXPECT_FALSE(ClaimFromTitle(1)) << "a second claim the same day";
+    EXPECT_EQ(Stored(), end);
+    EXPECT_EQ(lottery->lotteries.size(), askedAfter) << "nothing was asked of the cash service";
+
+    // Past the next midnight, day 2 is open.
+    const DateTime now = TimeMgr::Instance().NowTime();
+    clock->AdvanceSeconds(static_cast<double>((now.Date().AddDays(1) - now).ms) / 1000.0);
+    Advance(1.1f);
+    CloseAllBut(TitleView::ViewName);
+    EXPECT_FALSE(Prefs().IsTodayCheckIn());
+    ASSERT_EQ(Prefs().CheckInDay(), 2);
+    const auto day2 = ClaimFromTitle(2);
+    ASSERT_TRUE(day2) << "day 2 pays boxes";
+    const Balances next = Stored();
+    EXPECT_EQ(next, Live());
+    EXPECT_EQ(next.coins - end.coins, day2->first);
+    EXPECT_EQ(AllTools(next) - AllTools(end), day2->second);
+    EXPECT_EQ(next.allCheckIns, end.allCheckIns + 1);
+    EXPECT_EQ(CoinsAskedOfService(askedAfter), giftCard ? next.coins - end.coins : 0);
   }
 }
 
