@@ -6,6 +6,7 @@
 #include "common/seams/MetaGame.h"
 #include "common/seams/Tuning.h"
 #include "common/time/TimeMgr.h"
+#include "common/time/TimedTaskMgr.h"
 #include "common/time/TimeUtil.h"
 #include "common/ui/UIMgr.h"
 #include "engine/device/WallClock.h"
@@ -109,6 +110,8 @@ void ViewControl::SyncNetWorkTime(std::function<void(bool)> callback) {
     const DateTime local = DateTime::FromMs(device::LocalMs(utcMs));
     log::Diagnostic(log::Level::Error, "NetWorkTime: " + local.ToString());
     TimeMgr::Instance().SyncTime(local);
+    // The daily scheduler reads "now", so it starts only once the first sync gave one.
+    TimedTaskMgr::Create();
     if (callback) callback(true);
   });
 }
