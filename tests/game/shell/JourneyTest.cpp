@@ -82,6 +82,9 @@ class JourneyTest : public GameHarness {
     tuning.goldTileRate = [] { return 100; };
     if (!AdvanceUntil([this] { return IsOpen(TitleView::ViewName); }, 30)) return false;
     Advance(1.0f);
+    overTitle.clear();
+    for (const std::string& v : UIMgr::Instance()->OpenViewNames())
+      if (v != TitleView::ViewName && v.find("Toast") == std::string::npos) overTitle.push_back(v);
     CloseAllBut(TitleView::ViewName);
     return IsOpen(TitleView::ViewName);
   }
@@ -245,11 +248,14 @@ class JourneyTest : public GameHarness {
   }
 
   std::vector<std::string> shownBoxes;
+  // The views open over the title when the last boot reached it.
+  std::vector<std::string> overTitle;
 };
 
 TEST_F(JourneyTest, FromTheTitleThroughAGoldLevelTheStarChestAndTheDailyCheckIn) {
-  for (bool giftCard : {false, true}) {
-    SCOPED_TRACE(giftCard ? "gift cards on" : "gift cards off");
+  for (auto [giftCard, closedOverMidnight] : {std::pair{false, false}, {false, true}, {true, false}, {true, true}}) {
+    SCOPED_TRACE(std::string(giftCard ? "gift cards on" : "gift cards off") +
+                 (closedOverMidnight ? ", midnight while closed" : ", midnight in play"));
     keepStore = false;
     shownBoxes.clear();
     ASSERT_TRUE(BootToTitle(giftCard));
@@ -341,10 +347,18 @@ TEST_F(JourneyTest, FromTheTitleThroughAGoldLevelTheStarChestAndTheDailyCheckIn)
     EXPECT_EQ(Stored(), end);
     EXPECT_EQ(lottery->lotteries.size(), askedAfter) << "nothing was asked of the cash service";
 
-    // Past the next midnight, day 2 is open.
+    // Past the next midnight, day 2 is open, and the title offers it by itself after a
+    // start on the new day.
     const DateTime now = TimeMgr::Instance().NowTime();
     clock->AdvanceSeconds(static_cast<double>((now.Date().AddDays(1) - now).ms) / 1000.0);
-    Advance(1.1f);
+    if (closedOverMidnight) {
+      clock->AdvanceSeconds(3600);
+      ASSERT_TRUE(BootToTitle(giftCard));
+      TimeMgr::Instance().isUseNetTime = false;
+      EXPECT_EQ(overTitle, std::vector<std::string>{DailyRewardDialog::ViewName}) << "the check-in opens itself";
+    } else {
+      Advance(1.1f);
+    }
     CloseAllBut(TitleView::ViewName);
     EXPECT_FALSE(Prefs().IsTodayCheckIn());
     ASSERT_EQ(Prefs().CheckInDay(), 2);
