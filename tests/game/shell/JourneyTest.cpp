@@ -322,6 +322,7 @@ TEST_F(JourneyTest, FromTheTitleThroughAGoldLevelTheStarChestAndTheDailyCheckIn)
 
     const Balances end = Stored();
     EXPECT_EQ(end, Live()) << "the game reads what the store holds";
+    EXPECT_EQ(TextOf("TitleView/Panel/top_value_group/value_coin/value"), std::to_string(end.coins)) << "the title shows it";
     EXPECT_EQ(end.coins - start.coins, levelCoins + chestCoins + dailyCoins);
     EXPECT_EQ(AllTools(end) - AllTools(start), chestTools + dailyTools);
     EXPECT_EQ(end.gold.at(3) - start.gold.at(3), 1);
@@ -341,6 +342,7 @@ TEST_F(JourneyTest, FromTheTitleThroughAGoldLevelTheStarChestAndTheDailyCheckIn)
     TimeMgr::Instance().isUseNetTime = false;
     EXPECT_EQ(Stored(), end);
     EXPECT_EQ(Live(), end);
+    EXPECT_EQ(TextOf("TitleView/Panel/top_value_group/value_coin/value"), std::to_string(end.coins));
     EXPECT_TRUE(Prefs().IsTodayCheckIn());
     const std::size_t askedAfter = lottery->lotteries.size();
     EXPECT_FALSE(ClaimFromTitle(1)) << "a second claim the same day";
@@ -366,6 +368,7 @@ TEST_F(JourneyTest, FromTheTitleThroughAGoldLevelTheStarChestAndTheDailyCheckIn)
     ASSERT_TRUE(day2) << "day 2 pays boxes";
     const Balances next = Stored();
     EXPECT_EQ(next, Live());
+    EXPECT_EQ(TextOf("TitleView/Panel/top_value_group/value_coin/value"), std::to_string(next.coins));
     EXPECT_EQ(next.coins - end.coins, day2->first);
     EXPECT_EQ(AllTools(next) - AllTools(end), day2->second);
     EXPECT_EQ(next.allCheckIns, end.allCheckIns + 1);
