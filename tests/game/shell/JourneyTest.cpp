@@ -281,8 +281,7 @@ TEST_F(JourneyTest, FromTheTitleThroughAGoldLevelTheStarChestAndTheDailyCheckIn)
     Advance(3);
     EXPECT_FALSE(IsOpen(CompleteDialog::ViewName)) << "the win waits for the dialog";
     ASSERT_TRUE(Tap("GoldRewardDialog/Panel/btn_continue"));
-    const bool won = AdvanceUntil([this] { return IsOpen(CompleteDialog::ViewName); }, 5);
-    ASSERT_TRUE(won) << "the win follows";
+    ASSERT_TRUE(AdvanceUntil([this] { return IsOpen(CompleteDialog::ViewName); }, 5)) << "the win follows";
     const int levelCoins = std::stoi(TextOf("CompleteDialog/Panel/Coin/Text"));
     EXPECT_GT(levelCoins, 0);
 
