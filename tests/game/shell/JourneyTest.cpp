@@ -13,6 +13,7 @@
 
 #include "common/prefs/CommonPrefsMgr.h"
 #include "common/prefs/PlayerPrefsMgr.h"
+#include "common/seams/Tuning.h"
 #include "common/time/TimeMgr.h"
 #include "common/ui/UIMgr.h"
 #include "engine/ui/Text.h"
@@ -349,7 +350,8 @@ TEST_F(JourneyTest, FromTheTitleThroughAGoldLevelTheStarChestAndTheDailyCheckIn)
     EXPECT_EQ(lottery->lotteries.size(), askedAfter) << "nothing was asked of the cash service";
 
     // Past the next midnight, day 2 is open, and the title offers it by itself after a
-    // start on the new day.
+    // start on the new day; the day's video tool grants are refilled with it.
+    Prefs().SetWatchAdsToolTimes(ToolType::Undo, 0);
     const DateTime now = TimeMgr::Instance().NowTime();
     clock->AdvanceSeconds(static_cast<double>((now.Date().AddDays(1) - now).ms) / 1000.0);
     if (closedOverMidnight) {
@@ -363,6 +365,8 @@ TEST_F(JourneyTest, FromTheTitleThroughAGoldLevelTheStarChestAndTheDailyCheckIn)
     CloseAllBut(TitleView::ViewName);
     EXPECT_FALSE(Prefs().IsTodayCheckIn());
     ASSERT_EQ(Prefs().CheckInDay(), 2);
+    EXPECT_EQ(Prefs().GetWatchAdsToolTimes(ToolType::Undo), Provider<ITuning>::Get().WatchAdsPropTimesInDay());
+    EXPECT_GT(Prefs().GetWatchAdsToolTimes(ToolType::Undo), 0);
     const auto day2 = ClaimFromTitle(2);
     ASSERT_TRUE(day2) << "day 2 pays boxes";
     const Balances next = Stored();
