@@ -36,6 +36,7 @@
 #include "game/meta/CollectControl.h"
 #include "game/meta/GameModel.h"
 #include "game/meta/LevelModel.h"
+#include "game/meta/RewardBoxDialogs.h"
 #include "game/meta/Rewards.h"
 #include "game/meta/UserModel.h"
 
@@ -76,10 +77,12 @@ void WarmDialog(UIMgr& mgr, int tileGroups = 0, int star = 3) {
   GameObject* root = d->root();
   if (!r || !root || root->activeSelf()) return;  // a dialog on screen is left as it is
   if constexpr (std::is_same_v<T, CompleteDialog>) d->DressForWarming(tileGroups, star);
+  if constexpr (std::is_same_v<T, StarRewardBoxDialog>) d->DressForWarming();
   r->Warm([root](IRenderer& out) {
     ui::UIDrawContext ctx{out};
     DrawAtRest(root, ctx);
   });
+  if constexpr (std::is_same_v<T, StarRewardBoxDialog>) d->EndWarming();
 }
 
 }  // namespace
@@ -125,6 +128,8 @@ void GameView::Init() {
   if (UIMgr* mgr = UIMgr::Instance()) {
     WarmDialog<CompleteDialog>(*mgr);
     WarmDialog<PauseDialog>(*mgr);
+    // The star chest opens over the result card when the star bar fills.
+    WarmDialog<StarRewardBoxDialog>(*mgr);
   }
 }
 
