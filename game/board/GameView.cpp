@@ -85,6 +85,21 @@ void WarmDialog(UIMgr& mgr, int tileGroups = 0, int star = 3) {
   if constexpr (std::is_same_v<T, StarRewardBoxDialog>) d->EndWarming();
 }
 
+// A dialog whose code lives above the board, known here by its name only: built and drawn
+// at rest as it stands, with nothing dressed.
+void WarmNamedDialog(UIMgr& mgr, std::string_view name) {
+  if (!UIMgr::IsRegistered(name)) return;
+  auto* d = dynamic_cast<BaseView*>(mgr.GetView(name));
+  if (!d || !d->Preload() || !Engine::Current()) return;
+  IRenderer* r = Engine::Get().Module<RenderModule>().backend();
+  GameObject* root = d->root();
+  if (!r || !root || root->activeSelf()) return;
+  r->Warm([root](IRenderer& out) {
+    ui::UIDrawContext ctx{out};
+    DrawAtRest(root, ctx);
+  });
+}
+
 }  // namespace
 
 GameView* GameView::Instance() {
@@ -130,6 +145,8 @@ void GameView::Init() {
     WarmDialog<PauseDialog>(*mgr);
     // The star chest opens over the result card when the star bar fills.
     WarmDialog<StarRewardBoxDialog>(*mgr);
+    // A full bar or a chest box pays cash through the balance dialog over the card.
+    if (Provider<IRewards>::Get().CanRewardCash()) WarmNamedDialog(*mgr, "BalanceDialog");
   }
 }
 
