@@ -1,6 +1,7 @@
 // Frame times of a whole level as a player meets it, drawn offscreen at 540 x 960 on a
 // freshly booted game: the pause dialog opened and closed once, then the level played by
-// the bot to its result dialog, which is watched until its stars and star bar are done.
+// the bot to its result dialog, which is watched until its stars and star bar are done and
+// the star chest that a full bar opens over it has opened its box and shows its button.
 // Every frame is timed whole (update and render); the tails are what a player feels.
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@
 #include "game/board/GameView.h"
 #include "game/board/PauseDialog.h"
 #include "game/board/Tile.h"
+#include "game/meta/RewardBoxDialogs.h"
 #include "game/meta/UserModel.h"
 #include "game/shell/GameApp.h"
 #include "runtime/Root.h"
@@ -82,6 +84,7 @@ void BM_LevelFrames(benchmark::State& state) {
   Phase play, pauseOpen, pauseClose, result;
   double firstFrame = 0;
   int stars = -2;
+  bool chestShown = false;
   for (auto _ : state) {
     state.PauseTiming();
     auto app = BootOffscreen();
@@ -129,12 +132,22 @@ void BM_LevelFrames(benchmark::State& state) {
       return;
     }
     stars = view->lastResult();
-    // The result dialog until its stars and bar are done and a second more has passed.
+    // The result dialog until its stars and bar are done, and the star chest over it until
+    // its continue button stands, and a second more has passed.
     auto* done = dynamic_cast<CompleteDialog*>(ui->FindView(CompleteDialog::ViewName));
+    auto chestBusy = [ui] {
+      if (ui->GetState(StarRewardBoxDialog::ViewName) != EViewState::Open) return false;
+      auto* chest = dynamic_cast<StarRewardBoxDialog*>(ui->FindView(StarRewardBoxDialog::ViewName));
+      GameObject* button = chest ? chest->Find("Panel/btn_continue") : nullptr;
+      return chest && (chest->busy() || !button || button->transform().localScale.x < 1.f);
+    };
     double settledAt = -1;
     for (int i = 0; i < 60 * 20; ++i) {
       result.ms.push_back(TimedStep(e));
-      bool busy = done && ui->GetState(CompleteDialog::ViewName) == EViewState::Open && done->starsAnimRunning();
+      if (ui->GetState(StarRewardBoxDialog::ViewName) == EViewState::Open) chestShown = true;
+      bool busy = (done && ui->GetState(CompleteDialog::ViewName) == EViewState::Open && done->starsAnimRunning()) ||
+                  chestBusy();
+      if (busy) settledAt = -1;
       if (!busy && settledAt < 0 && static_cast<int>(result.ms.size()) > 72) settledAt = Time::unscaledTime();
       if (settledAt >= 0 && Time::unscaledTime() - settledAt > 1.0) break;
     }
@@ -151,6 +164,7 @@ void BM_LevelFrames(benchmark::State& state) {
   all.Report(state, "all");
   state.counters["first_frame_ms"] = firstFrame;
   state.counters["stars"] = stars;
+  state.counters["star_chest"] = chestShown ? 1 : 0;
 }
 BENCHMARK(BM_LevelFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -36,6 +36,7 @@
 #include "game/meta/CollectControl.h"
 #include "game/meta/GameModel.h"
 #include "game/meta/LevelModel.h"
+#include "game/meta/RewardBoxDialogs.h"
 #include "game/meta/Rewards.h"
 #include "game/meta/UserModel.h"
 
@@ -76,6 +77,23 @@ void WarmDialog(UIMgr& mgr, int tileGroups = 0, int star = 3) {
   GameObject* root = d->root();
   if (!r || !root || root->activeSelf()) return;  // a dialog on screen is left as it is
   if constexpr (std::is_same_v<T, CompleteDialog>) d->DressForWarming(tileGroups, star);
+  if constexpr (std::is_same_v<T, StarRewardBoxDialog>) d->DressForWarming();
+  r->Warm([root](IRenderer& out) {
+    ui::UIDrawContext ctx{out};
+    DrawAtRest(root, ctx);
+  });
+  if constexpr (std::is_same_v<T, StarRewardBoxDialog>) d->EndWarming();
+}
+
+// A dialog whose code lives above the board, known here by its name only: built and drawn
+// at rest as it stands, with nothing dressed.
+void WarmNamedDialog(UIMgr& mgr, std::string_view name) {
+  if (!UIMgr::IsRegistered(name)) return;
+  auto* d = dynamic_cast<BaseView*>(mgr.GetView(name));
+  if (!d || !d->Preload() || !Engine::Current()) return;
+  IRenderer* r = Engine::Get().Module<RenderModule>().backend();
+  GameObject* root = d->root();
+  if (!r || !root || root->activeSelf()) return;
   r->Warm([root](IRenderer& out) {
     ui::UIDrawContext ctx{out};
     DrawAtRest(root, ctx);
@@ -125,6 +143,10 @@ void GameView::Init() {
   if (UIMgr* mgr = UIMgr::Instance()) {
     WarmDialog<CompleteDialog>(*mgr);
     WarmDialog<PauseDialog>(*mgr);
+    // The star chest opens over the result card when the star bar fills.
+    WarmDialog<StarRewardBoxDialog>(*mgr);
+    // A full bar or a chest box pays cash through the balance dialog over the card.
+    if (Provider<IRewards>::Get().CanRewardCash()) WarmNamedDialog(*mgr, "BalanceDialog");
   }
 }
 

@@ -162,6 +162,19 @@ void StarRewardBoxDialog::OnShow() {
   }
 }
 
+void StarRewardBoxDialog::DressForWarming() {
+  GameObject* r = root();
+  if (!r || r->activeSelf()) return;  // never under a showing
+  ClearContent();
+  for (int i = 0; i < 3; ++i) AddBox();
+}
+
+void StarRewardBoxDialog::EndWarming() {
+  GameObject* r = root();
+  if (!r || r->activeSelf()) return;
+  ClearContent();
+}
+
 void StarRewardBoxDialog::OnBoxClick(RewardBox* box) {
   // Only a closed box of this showing opens (an opened one went back to the pool).
   const bool mine = std::any_of(rewardBoxes.begin(), rewardBoxes.end(), [box](const Ref<RewardBox>& r) { return r.Get() == box; });

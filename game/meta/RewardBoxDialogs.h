@@ -71,6 +71,10 @@ class StarRewardBoxDialog : public RewardBoxDialogBase {
 
   void OnBoxClick(RewardBox* box);
   void OnContinue();
+  // Its closed boxes laid out while it is hidden, for a draw that warms it; the boxes go
+  // back to the pool with EndWarming (and the pool keeps them for the showing).
+  void DressForWarming();
+  void EndWarming();
   int openCount = 0;
   int _cashIndex = 0;
   std::vector<StarRewardType> starRewards;

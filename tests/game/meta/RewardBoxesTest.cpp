@@ -185,6 +185,48 @@ TEST_F(RewardBoxesTest, TheStarChestPaysTheFreeBoxAndEachVideoBoxOnceAndRevealsT
   EXPECT_EQ(videos, 2);
 }
 
+// The game screen draws the hidden chest with its boxes once ahead; the boxes it borrowed
+// from the pool must not stay in it nor leak into the showing, and a showing chest is
+// never dressed over.
+TEST_F(RewardBoxesTest, WarmingTheHiddenStarChestLeavesNoBoxAndNeverTouchesAShowingOne) {
+  Played(12);
+  auto& d = View<StarRewardBoxDialog>();
+  ASSERT_TRUE(d.Preload());
+  auto activeBoxes = [&d] {
+    int n = 0;
+    if (GameObject* c = d.Find("Panel/Content"))
+      for (const auto& k : c->children()) n += k->activeSelf() ? 1 : 0;
+    return n;
+  };
+  d.DressForWarming();
+  EXPECT_EQ(d.boxes().size(), 3u);
+  d.EndWarming();
+  EXPECT_TRUE(d.boxes().empty());
+  EXPECT_EQ(activeBoxes(), 0);
+
+  ASSERT_TRUE(StarRewardBoxDialog::Open(0));
+  Advance(0.5f);
+  ASSERT_EQ(d.boxes().size(), 3u);
+  EXPECT_EQ(activeBoxes(), 3);
+  for (const auto& b : d.boxes()) {
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(b->lost());
+    EXPECT_FALSE(b->AdShown());
+  }
+  std::vector<RewardBox*> shown;
+  for (const auto& b : d.boxes()) shown.push_back(b.Get());
+  d.DressForWarming();
+  d.EndWarming();
+  std::vector<RewardBox*> after;
+  for (const auto& b : d.boxes()) after.push_back(b.Get());
+  EXPECT_EQ(after, shown) << "the showing keeps its own boxes";
+  for (const auto& b : d.boxes()) EXPECT_TRUE(b && b->OnBoxClick) << "and a tap still opens them";
+  EXPECT_EQ(activeBoxes(), 3);
+  const int coins = Coins(), tools = AllTools();
+  d.OnBoxClick(d.boxes()[0].Get());
+  EXPECT_GT((Coins() - coins) + (AllTools() - tools), 0) << "the free box still pays";
+}
+
 TEST_F(RewardBoxesTest, AStarChestWithoutACashOpeningNeverPaysCash) {
   Played(12);
   UnlockAll();
