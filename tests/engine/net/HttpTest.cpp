@@ -3,6 +3,8 @@
 // the Pump phase on the main thread.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <chrono>
 #include <memory>
 #include <set>
@@ -86,10 +88,34 @@ TEST_F(HttpTest, GetSendsItsHeadersAndReadsTheAnswer) {
   EXPECT_EQ(req->GetResponseHeader("X-Missing"), "");
 }
 
+// Listens again, with a long queue, on this process's listening socket on `port`.
+bool WidenListenQueue(int port) {
+  DIR* fds = opendir("/proc/self/fd");
+  if (!fds) return false;
+  bool done = false;
+  while (dirent* e = readdir(fds)) {
+    const int fd = std::atoi(e->d_name);
+    int listening = 0;
+    socklen_t len = sizeof listening;
+    sockaddr_in a{};
+    socklen_t alen = sizeof a;
+    if (fd > 2 && getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &alen) == 0 && a.sin_family == AF_INET &&
+        ntohs(a.sin_port) == port)
+      done = ::listen(fd, SOMAXCONN) == 0;
+  }
+  closedir(fds);
+  return done;
+}
+
 // Requests in flight together all complete, and the next batch goes over the connections
 // the first one opened: reconnecting for each batch is what made bursts of connects wait.
 TEST_F(HttpTest, BatchesInFlightAllCompleteAndReuseTheirConnections) {
-  constexpr int kBatch = 8;
+  // More than libcurl's own cache keeps once a batch's last transfer is done. The test
+  // server's listen queue (5) is widened first: a dropped connect would wait out a SYN
+  // retransmit, longer than the early connections' keep-alive.
+  constexpr int kBatch = 12;
+  ASSERT_TRUE(WidenListenQueue(server_.port()));
   std::set<std::string> ports[2];
   for (auto& batch : ports) {
     std::vector<HttpRequestPtr> reqs;
