@@ -166,10 +166,11 @@ struct CashRig {
 };
 
 // Plays of one activity (7771, 0.01) through LotteryV1HttpClient::StartLotteryById, one
-// after another or `range(0)` in flight at once. The pipeline calls back once for every
-// failed attempt (an HTTP result code, below 100) and sends it again while re-sends are
-// left, so a play is over with the service's answer or with its last failed attempt.
-void BM_CashLotteryPlay(benchmark::State& state) {
+// after another or `range(0)` in flight at once, the game clock moving `stepMs` before
+// each play (0: a millisecond per play before each batch). The pipeline calls back once for every failed attempt (an HTTP result code, below
+// 100) and sends it again while re-sends are left, so a play is over with the service's
+// answer or with its last failed attempt.
+void CashLotteryPlays(benchmark::State& state, int64_t stepMs) {
   CashRig rig;
   if (!rig.error.empty()) {
     state.SkipWithError(rig.error.c_str());
@@ -184,8 +185,9 @@ void BM_CashLotteryPlay(benchmark::State& state) {
   const int64_t refusedBefore = *rig.refused, replaysBefore = *rig.replays;
   for (auto _ : state) {
     auto over = std::make_shared<int>(0);
+    if (stepMs == 0) rig.clock->AdvanceMs(inFlight);
     for (int i = 0; i < inFlight; ++i) {
-      rig.clock->AdvanceMs(1);
+      rig.clock->AdvanceMs(stepMs);
       LotteryV1HttpClient::Instance().StartLotteryById(
           {7771}, [tally, over, failures = 0, attempts](int code, const auto&) mutable {
             if (code < 100) {
@@ -213,7 +215,15 @@ void BM_CashLotteryPlay(benchmark::State& state) {
   state.counters["refused"] = static_cast<double>(*rig.refused - refusedBefore);
   state.counters["replays"] = static_cast<double>(*rig.replays - replaysBefore);
 }
+void BM_CashLotteryPlay(benchmark::State& state) { CashLotteryPlays(state, 1); }
 BENCHMARK(BM_CashLotteryPlay)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same with the plays of a batch started in one millisecond of the game clock, as a
+// frame that starts several starts them.
+void BM_CashLotteryPlayOneMillisecond(benchmark::State& state) {
+  CashLotteryPlays(state, 0);
+}
+BENCHMARK(BM_CashLotteryPlayOneMillisecond)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // One version 3 round trip: the DES device, conditions and answer of a play.
 void BM_CashV3RoundTrip(benchmark::State& state) {
