@@ -189,10 +189,12 @@ void CashLotteryPlays(benchmark::State& state, int64_t stepMs) {
     for (int i = 0; i < inFlight; ++i) {
       rig.clock->AdvanceMs(stepMs);
       LotteryV1HttpClient::Instance().StartLotteryById(
-          {7771}, [tally, over, failures = 0, attempts](int code, const auto&) mutable {
+          // A re-send copies the callback before the failed attempt's call: the count of
+          // failures is shared.
+          {7771}, [tally, over, failures = std::make_shared<int>(0), attempts](int code, const auto&) {
             if (code < 100) {
               ++tally->failedAttempts;
-              if (++failures < attempts) return;
+              if (++*failures < attempts) return;
               ++tally->lost;
             } else if (code == LotteryCode::WIN_REWARD) {
               ++tally->won;
