@@ -39,7 +39,16 @@ std::string BaseHttpClient::GetSecretBase64Device(const std::string& desKey) con
   return HttpHelper::UrlBase64EncodingWithDES(devicesInfo, desKey);
 }
 
-int64_t BaseHttpClient::TimeStamp() { return HttpHelper::GetTimeStamp(); }
+int64_t BaseHttpClient::TimeStamp() {
+  // Requests started within one millisecond would otherwise carry the same time stamp,
+  // and two of the same call then the same signature, which a service refuses as a
+  // replay. Each stamp is later than the one before; a clock set back by more than a
+  // second is followed as it is.
+  static int64_t last = 0;
+  const int64_t now = HttpHelper::GetTimeStamp();
+  last = (now <= last && last - now < 1000) ? last + 1 : now;
+  return last;
+}
 
 GameObject* BaseHttpClient::Runner() {
   if (GameObject* r = RunnerRef().Get()) return r;

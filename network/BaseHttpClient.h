@@ -48,6 +48,8 @@ class BaseHttpClient {
 
   const std::string& DevicesInfo() const { return devicesInfo; }
   std::string GetSecretBase64Device(const std::string& desKey) const;
+  // The pipeline's time stamp (HttpHelper::GetTimeStamp), made strictly increasing over
+  // calls; main thread only.
   static int64_t TimeStamp();
 
   // Parses JSON text into a record (nlohmann from_json of T); nullopt, logged, when the

@@ -12,7 +12,7 @@ namespace tt {
 
 ConsumeOrderForm MakeConsumeOrderForm(int price) {
   ConsumeOrderForm f;
-  f.order_id = std::to_string(BaseHttpClient::TimeStamp());
+  f.order_id = std::to_string(HttpHelper::GetTimeStamp());
   f.price = std::to_string(price);
   f.price_type = 0;
   f.goods_id = "1";

@@ -1,6 +1,7 @@
 #include "services/Services.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -47,6 +48,22 @@ std::optional<std::string> ReadFile(const std::filesystem::path& p) {
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+// httplib listens with a queue of 5 pending connections: a burst of connects (a frame
+// that starts many requests) overflows it, and every dropped SYN costs the client a 1 s
+// retransmit. Listening again on the bound socket only widens the queue.
+void WidenListenQueue(int sock, int port) {
+  int listening = 0;
+  socklen_t len = sizeof listening;
+  sockaddr_storage addr{};
+  socklen_t addrLen = sizeof addr;
+  if (sock < 0 || getsockopt(sock, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening ||
+      getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &addrLen) != 0)
+    return;
+  const int bound = addr.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port)
+                                                : ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+  if (bound == port) listen(sock, SOMAXCONN);
 }
 
 }  // namespace
@@ -149,9 +166,12 @@ bool Services::Start() {
   server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   // Only SO_REUSEADDR: httplib's default adds SO_REUSEPORT, with which a second server
   // (another game running) would quietly share the port instead of failing to bind.
-  server_->set_socket_options([](int sock) {
+  // The last socket handed here is the one that bound (httplib closes the failed tries).
+  auto listenSock = std::make_shared<int>(-1);
+  server_->set_socket_options([listenSock](int sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    *listenSock = sock;
   });
   // Answers leave in two writes (head, body): without this, a kept-alive connection waits
   // for the delayed ACK of the first (about 40 ms) before the body goes.
@@ -159,6 +179,9 @@ bool Services::Start() {
   // Short: a connection that sends nothing (or its header slowly) gives its worker back
   // within about a second of silence.
   server_->set_keep_alive_timeout(1);
+  // httplib closes a connection after 5 requests by default, so a busy client reconnects
+  // every few requests; a reconnect burst is what overflows the listen queue.
+  server_->set_keep_alive_max_count(1000);
   server_->set_read_timeout(1);
   server_->set_payload_max_length(options_.maxBodyBytes);
   server_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
@@ -177,6 +200,7 @@ bool Services::Start() {
       return Fail("cannot bind " + options_.host + ":" + std::to_string(options_.port) + " (in use?)");
     port_ = options_.port;
   }
+  WidenListenQueue(*listenSock, port_);
   httplib::Server* server = server_.get();
   auto ended = std::make_shared<std::atomic<bool>>(false);
   thread_ = std::thread([server, ended] {

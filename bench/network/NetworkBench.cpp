@@ -3,6 +3,7 @@
 // one round trip to the local services on loopback driven by Engine::Step.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -116,6 +117,9 @@ struct CashRig {
   std::unique_ptr<services::Services> services;
   std::unique_ptr<Engine> engine;
   std::string error;
+  // What the service refused, counted from its log (written on its worker threads).
+  std::shared_ptr<std::atomic<int64_t>> refused = std::make_shared<std::atomic<int64_t>>(0);
+  std::shared_ptr<std::atomic<int64_t>> replays = std::make_shared<std::atomic<int64_t>>(0);
 
   CashRig() {
     log::RemoveSink(log::StderrSink());
@@ -124,7 +128,11 @@ struct CashRig {
     CommonPrefsMgr::SetDeviceStore(std::make_shared<store::MemoryStore>());
     services::ServicesOptions o = services::ServicesOptions::FromSettings("");
     o.port = 0;
-    o.log = [](const std::string&) {};
+    o.log = [refused = refused, replays = replays](const std::string& line) {
+      if (line.find("refused") == std::string::npos) return;
+      ++*refused;
+      if (line.find("replay") != std::string::npos) ++*replays;
+    };
     o.nowMs = [c = clock] { return c->NowUnixMs(); };
     services = std::make_unique<services::Services>(std::move(o));
     if (!services->Start()) {
@@ -158,31 +166,66 @@ struct CashRig {
 };
 
 // Plays of one activity (7771, 0.01) through LotteryV1HttpClient::StartLotteryById, one
-// after another or `range(0)` in flight at once.
-void BM_CashLotteryPlay(benchmark::State& state) {
+// after another or `range(0)` in flight at once, the game clock moving `stepMs` before
+// each play (0: a millisecond per play before each batch). The pipeline calls back once for every failed attempt (an HTTP result code, below
+// 100) and sends it again while re-sends are left, so a play is over with the service's
+// answer or with its last failed attempt.
+void CashLotteryPlays(benchmark::State& state, int64_t stepMs) {
   CashRig rig;
   if (!rig.error.empty()) {
     state.SkipWithError(rig.error.c_str());
     return;
   }
   const int inFlight = static_cast<int>(state.range(0));
-  int64_t won = 0, other = 0;
+  const int attempts = LotteryV1HttpClient::kLotteryAutoRetries + 1;
+  struct Tally {
+    int64_t won = 0, overLimit = 0, other = 0, failedAttempts = 0, lost = 0;
+  };
+  auto tally = std::make_shared<Tally>();
+  const int64_t refusedBefore = *rig.refused, replaysBefore = *rig.replays;
   for (auto _ : state) {
-    int answered = 0;
+    auto over = std::make_shared<int>(0);
+    if (stepMs == 0) rig.clock->AdvanceMs(inFlight);
     for (int i = 0; i < inFlight; ++i) {
-      rig.clock->AdvanceMs(1);
-      LotteryV1HttpClient::Instance().StartLotteryById({7771}, [&](int code, const auto&) {
-        ++answered;
-        (code == LotteryCode::WIN_REWARD ? won : other)++;
-      });
+      rig.clock->AdvanceMs(stepMs);
+      LotteryV1HttpClient::Instance().StartLotteryById(
+          // A re-send copies the callback before the failed attempt's call: the count of
+          // failures is shared.
+          {7771}, [tally, over, failures = std::make_shared<int>(0), attempts](int code, const auto&) {
+            if (code < 100) {
+              ++tally->failedAttempts;
+              if (++*failures < attempts) return;
+              ++tally->lost;
+            } else if (code == LotteryCode::WIN_REWARD) {
+              ++tally->won;
+            } else if (code == LotteryCode::LOTTERY_TIMES_OVER_THE_LIMIT) {
+              ++tally->overLimit;
+            } else {
+              ++tally->other;
+            }
+            ++*over;
+          });
     }
-    rig.Run([&] { return answered == inFlight; });
+    rig.Run([&] { return *over == inFlight; });
   }
   state.SetItemsProcessed(state.iterations() * inFlight);
-  state.counters["refused"] = static_cast<double>(other);
-  state.counters["won"] = static_cast<double>(won);
+  state.counters["won"] = static_cast<double>(tally->won);
+  state.counters["over limit"] = static_cast<double>(tally->overLimit);
+  state.counters["other"] = static_cast<double>(tally->other);
+  state.counters["lost"] = static_cast<double>(tally->lost);
+  state.counters["re-sends"] = static_cast<double>(tally->failedAttempts - tally->lost);
+  state.counters["refused"] = static_cast<double>(*rig.refused - refusedBefore);
+  state.counters["replays"] = static_cast<double>(*rig.replays - replaysBefore);
 }
+void BM_CashLotteryPlay(benchmark::State& state) { CashLotteryPlays(state, 1); }
 BENCHMARK(BM_CashLotteryPlay)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same with the plays of a batch started in one millisecond of the game clock, as a
+// frame that starts several starts them.
+void BM_CashLotteryPlayOneMillisecond(benchmark::State& state) {
+  CashLotteryPlays(state, 0);
+}
+BENCHMARK(BM_CashLotteryPlayOneMillisecond)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // One version 3 round trip: the DES device, conditions and answer of a play.
 void BM_CashV3RoundTrip(benchmark::State& state) {

@@ -159,6 +159,10 @@ HttpModule::HttpModule() : id_(NextModuleId()) {
   GlobalInit();
   multi_ = curl_multi_init();
   if (!multi_) log::Error("http: libcurl multi handle could not be created; requests will fail");
+  // libcurl's own limit follows the transfers running now (4 each), so the last of a
+  // batch to finish closes the connections the batch opened and the next batch connects
+  // afresh. A fixed cache keeps them for reuse (the server drops idle ones).
+  else curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAXCONNECTS, 64L);
 }
 
 HttpModule::~HttpModule() {

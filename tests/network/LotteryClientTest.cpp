@@ -146,6 +146,23 @@ TEST_F(LotteryClientTest, APaymentOfTwoFiftySendsItsIdsAndIsCreditedExactly) {
   EXPECT_EQ(user[0]->cash, "2.50");
 }
 
+// Plays started in one frame share the game clock's millisecond; each still goes out
+// with a time stamp of its own, so none is taken for a replay of another and re-sent.
+TEST_F(LotteryClientTest, PlaysInFlightTogetherAreNoReplaysOfEachOther) {
+  std::vector<std::optional<UserInfoV1Response>> user;
+  LotteryV1HttpClient::Instance().GetUserInfo([&](const auto& u) { user.push_back(u); });
+  ASSERT_TRUE(Wait([&] { return !user.empty(); }));
+  constexpr int kPlays = 6;
+  std::vector<int> codes;
+  for (int i = 0; i < kPlays; ++i)
+    LotteryV1HttpClient::Instance().StartLotteryById({7945}, [&](int code, const auto&) { codes.push_back(code); });
+  ASSERT_TRUE(Pump([&] { return codes.size() >= kPlays; }));  // the clock stands still
+  EXPECT_EQ(codes, std::vector<int>(kPlays, LotteryCode::WIN_REWARD));
+  for (const auto& line : ServerLog()) EXPECT_EQ(line.find("refused"), std::string::npos) << line;
+  EXPECT_EQ(cash().Balance(UserId(), CASH), kPlays * 10);
+  EXPECT_TRUE(face_.asks.empty());
+}
+
 TEST_F(LotteryClientTest, ADailyCapReachedPaysNothing) {
   Restart(kCappedCatalog);
   std::vector<std::optional<UserInfoV1Response>> user;

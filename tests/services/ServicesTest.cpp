@@ -2,7 +2,11 @@
 // restarts, the embedded instance, the settings they come from, and the program.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -49,6 +53,55 @@ TEST_F(ServicesTest, PortsAreExclusiveAndStopIsIdempotent) {
   auto r = WebRequest::Create("/adv_time/time/getCurrentTime", "GET");
   r->SendTo(services_->BaseUrl() + "/time");
   EXPECT_TRUE(Send(r).isNetworkError());
+}
+
+// The listening socket of this process on `port` (-1 when none).
+int ListenerOn(int port) {
+  int found = -1;
+  DIR* fds = opendir("/proc/self/fd");
+  if (!fds) return -1;
+  while (dirent* e = readdir(fds)) {
+    const int fd = std::atoi(e->d_name);
+    int listening = 0;
+    socklen_t len = sizeof listening;
+    sockaddr_in a{};
+    socklen_t alen = sizeof a;
+    if (fd > 2 && getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &alen) == 0 && a.sin_family == AF_INET &&
+        ntohs(a.sin_port) == port)
+      found = fd;
+  }
+  closedir(fds);
+  return found;
+}
+
+// A frame that starts many requests connects many times at once: a short listen queue
+// drops the surplus connects, each then waiting a second for its retransmit.
+TEST_F(ServicesTest, TheListenQueueTakesABurstOfConnects) {
+  ASSERT_TRUE(StartServices());
+  const int fd = ListenerOn(services_->port());
+  ASSERT_GE(fd, 0) << "no listening socket on port " << services_->port();
+  tcp_info info{};
+  socklen_t len = sizeof info;
+  ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len), 0);
+  // On a listening socket the kernel reports the queue's limit here.
+  EXPECT_GE(info.tcpi_sacked, 128u);
+}
+
+// A client that keeps its connection sends request after request over it, without the
+// server closing it every few requests.
+TEST_F(ServicesTest, AKeptConnectionServesManyRequests) {
+  ASSERT_TRUE(StartServices());
+  httplib::Client client("127.0.0.1", services_->port());
+  client.set_keep_alive(true);
+  int sockets = 0;
+  client.set_socket_options([&](int) { ++sockets; });
+  for (int i = 0; i < 20; ++i) {
+    auto res = client.Get("/time/adv_time/time/getCurrentTime");
+    ASSERT_TRUE(res) << "request " << i;
+    EXPECT_EQ(res->status, 200);
+  }
+  EXPECT_EQ(sockets, 1);
 }
 
 TEST_F(ServicesTest, BadDatabasesAndKeysStopTheStartCleanly) {

@@ -3,8 +3,13 @@
 // the Pump phase on the main thread.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <chrono>
 #include <memory>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "support/LoopbackPeers.h"
 #include "engine/Engine.h"
@@ -37,6 +42,12 @@ class HttpTest : public ::testing::Test {
       res.status = std::stoi(req.matches[1]);
       if (res.status == 302) res.set_header("Location", "/echo");
       if (res.status != 204) res.set_content("status " + std::string(req.matches[1]), "text/plain");
+    });
+    // Answers with the client's port, after a pause of 15 ms per step of the number, so
+    // that a batch finishes over several frames.
+    server_.Get(R"(/port/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(15 * std::stoi(req.matches[1])));
+      res.set_content(std::to_string(req.remote_port), "text/plain");
     });
     ASSERT_TRUE(server_.Start());
     engine_ = std::make_unique<Engine>();
@@ -75,6 +86,56 @@ TEST_F(HttpTest, GetSendsItsHeadersAndReadsTheAnswer) {
   EXPECT_EQ(req->GetResponseHeader("x-answer"), "forty-two");
   EXPECT_EQ(req->GetResponseHeader("Content-Type"), "text/plain");
   EXPECT_EQ(req->GetResponseHeader("X-Missing"), "");
+}
+
+// Listens again, with a long queue, on this process's listening socket on `port`.
+bool WidenListenQueue(int port) {
+  DIR* fds = opendir("/proc/self/fd");
+  if (!fds) return false;
+  bool done = false;
+  while (dirent* e = readdir(fds)) {
+    const int fd = std::atoi(e->d_name);
+    int listening = 0;
+    socklen_t len = sizeof listening;
+    sockaddr_in a{};
+    socklen_t alen = sizeof a;
+    if (fd > 2 && getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &alen) == 0 && a.sin_family == AF_INET &&
+        ntohs(a.sin_port) == port)
+      done = ::listen(fd, SOMAXCONN) == 0;
+  }
+  closedir(fds);
+  return done;
+}
+
+// Requests in flight together all complete, and the next batch goes over the connections
+// the first one opened: reconnecting for each batch is what made bursts of connects wait.
+TEST_F(HttpTest, BatchesInFlightAllCompleteAndReuseTheirConnections) {
+  // More than libcurl's own cache keeps once a batch's last transfer is done. The test
+  // server's listen queue (5) is widened first: a dropped connect would wait out a SYN
+  // retransmit, longer than the early connections' keep-alive.
+  constexpr int kBatch = 12;
+  ASSERT_TRUE(WidenListenQueue(server_.port()));
+  std::set<std::string> ports[2];
+  for (auto& batch : ports) {
+    std::vector<HttpRequestPtr> reqs;
+    for (int i = 0; i < kBatch; ++i) {
+      reqs.push_back(HttpRequest::Create("GET", server_.Url("/port/" + std::to_string(i))));
+      ASSERT_TRUE(reqs.back()->Send());
+    }
+    EXPECT_EQ(engine_->Module<HttpModule>().activeCount(), kBatch);
+    ASSERT_TRUE(PumpUntil(*engine_, [&] {
+      for (auto& r : reqs)
+        if (!r->isDone()) return false;
+      return true;
+    }));
+    for (auto& r : reqs) {
+      EXPECT_EQ(r->result(), Result::Success) << r->url() << ": " << r->error();
+      batch.insert(r->downloadData());
+    }
+  }
+  EXPECT_EQ(ports[0].size(), static_cast<size_t>(kBatch)) << "each request in flight has a connection of its own";
+  for (const auto& p : ports[1]) EXPECT_TRUE(ports[0].count(p)) << "the second batch connected afresh from port " << p;
 }
 
 TEST_F(HttpTest, RawBodiesTravelByteForByte) {
