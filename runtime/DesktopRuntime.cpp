@@ -34,6 +34,7 @@
 #include "game/shell/StopSignals.h"
 #include "game/meta/LevelModel.h"
 #include "runtime/DecorateRun.h"
+#include "runtime/RewardsDemo.h"
 #include "runtime/Root.h"
 
 namespace tt {
@@ -415,8 +416,10 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
       shot("cash_full_balance");
     }
     return 0;
+  } else if (opt.demo == "rewards") {
+    return runtime::RunRewardsDemo(app, renderer, opt.shotsDir);
   } else if (!opt.demo.empty()) {
-    log::Error("unknown demo '" + opt.demo + "' (known: widgets, cash)");
+    log::Error("unknown demo '" + opt.demo + "' (known: widgets, cash, rewards)");
     return 2;
   }
   if (opt.decorate) {
