@@ -54,7 +54,7 @@ int RunRewardsDemo(GameApp& app, IRenderer* renderer, const std::string& shotsDi
     mgr->GetView<RewardBoxDialog>()->CloseImmediately();
   }
   if (SigninRewardBoxDialog::Open(3, [](bool) {})) {
-    shot("rewards_signin_boxes", 3.f);
+    shot("rewards_signin_boxes", 4.f);  // continue grows in after 3 s
     mgr->GetView<SigninRewardBoxDialog>()->CloseImmediately();
   }
 
