@@ -141,7 +141,11 @@ struct Session {
     UIMgr* ui = UIMgr::Current();
     auto* d = ui ? dynamic_cast<CompleteDialog*>(ui->FindView(CompleteDialog::ViewName)) : nullptr;
     if (!d || ui->GetState(CompleteDialog::ViewName) != EViewState::Open) return true;
-    return !d->starsAnimRunning() && !d->IsClosing();
+    if (d->starsAnimRunning() || d->IsClosing()) return false;
+    // A dialog the card opened (the star chest, a balance) is shot once it has grown in.
+    for (const std::string& v : ui->OpenViewNames())
+      if (auto* o = dynamic_cast<Dialog*>(ui->FindView(v)); o && (o->IsOpening() || o->IsClosing())) return false;
+    return true;
   }
 
   // A level in which the bot has done nothing for a long while is blocked by something
