@@ -425,5 +425,35 @@ TEST_F(DailyRewardTest, ATamperedCycleDayReadsAsDayOne) {
   EXPECT_TRUE(Prefs().IsTodayCheckIn());
 }
 
+// Each card shows its day's name inside its frame, also on a claimed day, where the
+// grey cover must not hide it; the countdown and the cards stay inside the panel.
+TEST_F(DailyRewardTest, EveryCardShowsItsDayNameInsideItEvenWhenClaimed) {
+  Prefs().SetCheckInDay(3);
+  OpenDaily();
+  Advance(1.f);
+  auto inside = [](const Rect& in, const Rect& out) {
+    return in.xMin() >= out.xMin() && in.xMax() <= out.xMax() && in.yMin() >= out.yMin() && in.yMax() <= out.yMax();
+  };
+  GameObject* panel = Find("DailyRewardDialog/Panel");
+  ASSERT_TRUE(panel);
+  const Rect panelRect = panel->transform().worldRect();
+  for (int day = 1; day <= DailyRewardDialog::TotalDay; ++day) {
+    const std::string item = "DailyRewardDialog/Panel/content/Item" + std::to_string(day);
+    SCOPED_TRACE(item);
+    GameObject* card = Find(item);
+    GameObject* title = Find(item + "/Title");
+    GameObject* mask = Find(item + "/mask");
+    ASSERT_TRUE(card && title && mask);
+    EXPECT_EQ(mask->activeSelf(), day < 3) << "the days before today are claimed";
+    EXPECT_EQ(title->GetComponent<ui::Text>()->text(), "Day " + std::to_string(day));
+    EXPECT_TRUE(inside(title->transform().worldRect(), card->transform().worldRect())) << "the name sits on the frame";
+    EXPECT_GT(title->GetSiblingIndex(), mask->GetSiblingIndex()) << "the cover of a claimed day hides its name";
+    EXPECT_TRUE(inside(card->transform().worldRect(), panelRect));
+  }
+  GameObject* time = Find("DailyRewardDialog/Panel/time");
+  ASSERT_TRUE(time);
+  EXPECT_TRUE(inside(time->transform().worldRect(), panelRect));
+}
+
 }  // namespace
 }  // namespace tt
