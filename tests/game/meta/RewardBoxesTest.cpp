@@ -11,6 +11,7 @@
 #include "common/prefs/PlayerPrefsMgr.h"
 #include "common/time/TimeMgr.h"
 #include "common/time/TimedTaskMgr.h"
+#include "common/ui/NewLinkText.h"
 #include "common/ui/UIMgr.h"
 #include "engine/ui/Text.h"
 #include "game/meta/DailyRewardDialog.h"
@@ -237,6 +238,28 @@ TEST_F(RewardBoxesTest, APaymentThatNeverAnswersKeepsTheBoxesClosedAndTheBackKey
   Advance(0.5f);
   EXPECT_TRUE(IsOpen("RewardBoxDialog"));
   EXPECT_EQ(Prefs().LevelBoxRewardCount(), 1) << "nothing was paid, nothing counted";
+}
+
+// The continue buttons of the chests are solid blue: their label is drawn in its own
+// white, without the link colour or underline it would take as a bare link.
+TEST_F(RewardBoxesTest, TheContinueButtonsOfTheChestsHaveAPlainWhiteLabel) {
+  Played(12);
+  ASSERT_TRUE(StarRewardBoxDialog::Open(0));
+  ASSERT_TRUE(SigninRewardBoxDialog::Open(1, [](bool) {}));
+  Advance(0.5f);
+  for (const char* path : {"StarRewardBoxDialog/Panel/btn_continue/Text", "SigninRewardBoxDialog/Panel/btn_continue/Text"}) {
+    SCOPED_TRACE(path);
+    GameObject* o = Find(path);
+    ASSERT_TRUE(o);
+    auto* t = o->GetComponent<NewLinkText>();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->text(), "<a href=0>Continue</a>");
+    const Color c = t->needLinkTextColor ? t->linkTextColor : t->color;
+    EXPECT_FLOAT_EQ(c.r, 1.f);
+    EXPECT_FLOAT_EQ(c.g, 1.f);
+    EXPECT_FLOAT_EQ(c.b, 1.f);
+    EXPECT_TRUE(t->UnderlineRects().empty());
+  }
 }
 
 TEST_F(RewardBoxesTest, SigninBoxesPayByTheUnlockedToolsAndOneMoreTurnPaysWithoutASecondClaim) {
