@@ -186,6 +186,35 @@ TEST_F(RewardBoxesTest, TheStarChestPaysTheFreeBoxAndEachVideoBoxOnceAndRevealsT
   EXPECT_EQ(videos, 2);
 }
 
+// The video offer under the star chest shows only while boxes wait behind a video: not
+// with the single free box of the first levels, and no longer once the rest are revealed.
+TEST_F(RewardBoxesTest, TheStarChestOffersAVideoOnlyWhileBoxesWaitForOne) {
+  auto tipShown = [this] {
+    GameObject* t = Find("StarRewardBoxDialog/Panel/tip");
+    return t && t->activeInHierarchy();
+  };
+  Played(2);
+  ASSERT_TRUE(StarRewardBoxDialog::Open(0));
+  Advance(0.5f);
+  EXPECT_FALSE(tipShown()) << "one free box, nothing to watch for";
+  Advance(1.5f);
+  ASSERT_TRUE(Tap("StarRewardBoxDialog/Panel/btn_continue"));
+  Advance(0.5f);
+
+  Played(12);
+  UnlockAll();
+  ASSERT_TRUE(StarRewardBoxDialog::Open(0));
+  Advance(0.5f);
+  auto& d = View<StarRewardBoxDialog>();
+  EXPECT_TRUE(tipShown());
+  d.OnBoxClick(d.boxes()[0].Get());
+  Advance(3.5f);
+  EXPECT_TRUE(tipShown()) << "two boxes still wait for a video";
+  ASSERT_TRUE(Tap("StarRewardBoxDialog/Panel/btn_continue"));
+  Advance(0.5f);
+  EXPECT_FALSE(tipShown()) << "the rest are revealed";
+}
+
 TEST_F(RewardBoxesTest, AStarChestWithoutACashOpeningNeverPaysCash) {
   Played(12);
   UnlockAll();
