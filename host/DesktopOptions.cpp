@@ -25,7 +25,7 @@ constexpr const char* kOptionNames =
 std::string Placeholder(const std::string& option) {
   if (option == "--shots" || option == "--data-dir" || option == "--assets") return "DIR";
   if (option == "--settings") return "PATH";
-  if (option == "--demo") return "widgets|cash";
+  if (option == "--demo") return "widgets|cash|rewards";
   if (option == "--ab") return "ID.KEY=V";
   if (option == "--level") return "C-L";
   return "N";
@@ -123,6 +123,7 @@ std::string DesktopOptions::Usage(const std::string& program) {
          "  --settings PATH  deployment settings file\n"
          "  --demo widgets   show the widget sample\n"
          "  --demo cash      show the cash dialogs one by one (with --shots, a screenshot each)\n"
+         "  --demo rewards   show the reward boxes, the calendar, the stores and the collection one by one\n"
          "  --ab ID.KEY=V    A/B data of test ID: member KEY set to V (a JSON value or text)\n"
          "  --ab ID=JSON     A/B data of test ID: the whole text\n"
          "  --console        open the in-game log console\n"

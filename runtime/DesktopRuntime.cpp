@@ -34,6 +34,7 @@
 #include "game/shell/StopSignals.h"
 #include "game/meta/LevelModel.h"
 #include "runtime/DecorateRun.h"
+#include "runtime/RewardsDemo.h"
 #include "runtime/Root.h"
 
 namespace tt {
@@ -140,7 +141,11 @@ struct Session {
     UIMgr* ui = UIMgr::Current();
     auto* d = ui ? dynamic_cast<CompleteDialog*>(ui->FindView(CompleteDialog::ViewName)) : nullptr;
     if (!d || ui->GetState(CompleteDialog::ViewName) != EViewState::Open) return true;
-    return !d->starsAnimRunning() && !d->IsClosing();
+    if (d->starsAnimRunning() || d->IsClosing()) return false;
+    // A dialog the card opened (the star chest, a balance) is shot once it has grown in.
+    for (const std::string& v : ui->OpenViewNames())
+      if (auto* o = dynamic_cast<Dialog*>(ui->FindView(v)); o && (o->IsOpening() || o->IsClosing())) return false;
+    return true;
   }
 
   // A level in which the bot has done nothing for a long while is blocked by something
@@ -415,8 +420,10 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
       shot("cash_full_balance");
     }
     return 0;
+  } else if (opt.demo == "rewards") {
+    return runtime::RunRewardsDemo(app, renderer, opt.shotsDir);
   } else if (!opt.demo.empty()) {
-    log::Error("unknown demo '" + opt.demo + "' (known: widgets, cash)");
+    log::Error("unknown demo '" + opt.demo + "' (known: widgets, cash, rewards)");
     return 2;
   }
   if (opt.decorate) {

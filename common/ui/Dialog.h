@@ -40,6 +40,8 @@ class Dialog : public BaseView {
 
   // Whether the close animation is running.
   bool IsClosing() const;
+  // Whether the open animation is running (or waiting for its delay).
+  bool IsOpening() const { return m_openTween && m_openTween->IsActive(); }
   GameObject* frame() const { return m_Frame.Get(); }
   GameObject* blank() const { return m_Blank.Get(); }
 

@@ -138,6 +138,8 @@ void StarRewardBoxDialog::OnShow() {
   SetScale(btn_continue.Get(), 0);
   openCount = 1;
   const int played = PlayedLevels();
+  // The video offer only means something while boxes wait behind one.
+  if (GameObject* tip = Find("Panel/tip")) tip->SetActive(played >= 5);
   if (played >= 5) {
     for (int i = 0; i < 3; ++i)
       if (RewardBox* b = AddBox()) b->OnBoxClick = [this](RewardBox* box) { OnBoxClick(box); };
@@ -235,6 +237,8 @@ void StarRewardBoxDialog::OpenRewardBox(RewardBox* box) {
 }
 
 void StarRewardBoxDialog::AfterOpen() {
+  if (rewardBoxes.empty())
+    if (GameObject* tip = Find("Panel/tip")) tip->SetActive(false);
   if (openCount != 2) return;
   Later(1, [this] {
     for (const auto& r : rewardBoxes)
@@ -256,6 +260,7 @@ void StarRewardBoxDialog::OnContinue() {
     return;
   }
   Shrink(btn_continue.Get());
+  if (GameObject* tip = Find("Panel/tip")) tip->SetActive(false);
   bool cashStill = Provider<ITuning>::Get().GiftCardSwitch();
   const int n = static_cast<int>(rewardBoxes.size());
   IRewards& rewards = Provider<IRewards>::Get();

@@ -11,6 +11,7 @@
 #include "common/prefs/PlayerPrefsMgr.h"
 #include "common/time/TimeMgr.h"
 #include "common/time/TimedTaskMgr.h"
+#include "common/ui/NewLinkText.h"
 #include "common/ui/UIMgr.h"
 #include "engine/ui/Text.h"
 #include "game/meta/DailyRewardDialog.h"
@@ -227,6 +228,35 @@ TEST_F(RewardBoxesTest, WarmingTheHiddenStarChestLeavesNoBoxAndNeverTouchesAShow
   EXPECT_GT((Coins() - coins) + (AllTools() - tools), 0) << "the free box still pays";
 }
 
+// The video offer under the star chest shows only while boxes wait behind a video: not
+// with the single free box of the first levels, and no longer once the rest are revealed.
+TEST_F(RewardBoxesTest, TheStarChestOffersAVideoOnlyWhileBoxesWaitForOne) {
+  auto tipShown = [this] {
+    GameObject* t = Find("StarRewardBoxDialog/Panel/tip");
+    return t && t->activeInHierarchy();
+  };
+  Played(2);
+  ASSERT_TRUE(StarRewardBoxDialog::Open(0));
+  Advance(0.5f);
+  EXPECT_FALSE(tipShown()) << "one free box, nothing to watch for";
+  Advance(1.5f);
+  ASSERT_TRUE(Tap("StarRewardBoxDialog/Panel/btn_continue"));
+  Advance(0.5f);
+
+  Played(12);
+  UnlockAll();
+  ASSERT_TRUE(StarRewardBoxDialog::Open(0));
+  Advance(0.5f);
+  auto& d = View<StarRewardBoxDialog>();
+  EXPECT_TRUE(tipShown());
+  d.OnBoxClick(d.boxes()[0].Get());
+  Advance(3.5f);
+  EXPECT_TRUE(tipShown()) << "two boxes still wait for a video";
+  ASSERT_TRUE(Tap("StarRewardBoxDialog/Panel/btn_continue"));
+  Advance(0.5f);
+  EXPECT_FALSE(tipShown()) << "the rest are revealed";
+}
+
 TEST_F(RewardBoxesTest, AStarChestWithoutACashOpeningNeverPaysCash) {
   Played(12);
   UnlockAll();
@@ -279,6 +309,28 @@ TEST_F(RewardBoxesTest, APaymentThatNeverAnswersKeepsTheBoxesClosedAndTheBackKey
   Advance(0.5f);
   EXPECT_TRUE(IsOpen("RewardBoxDialog"));
   EXPECT_EQ(Prefs().LevelBoxRewardCount(), 1) << "nothing was paid, nothing counted";
+}
+
+// The continue buttons of the chests are solid blue: their label is drawn in its own
+// white, without the link colour or underline it would take as a bare link.
+TEST_F(RewardBoxesTest, TheContinueButtonsOfTheChestsHaveAPlainWhiteLabel) {
+  Played(12);
+  ASSERT_TRUE(StarRewardBoxDialog::Open(0));
+  ASSERT_TRUE(SigninRewardBoxDialog::Open(1, [](bool) {}));
+  Advance(0.5f);
+  for (const char* path : {"StarRewardBoxDialog/Panel/btn_continue/Text", "SigninRewardBoxDialog/Panel/btn_continue/Text"}) {
+    SCOPED_TRACE(path);
+    GameObject* o = Find(path);
+    ASSERT_TRUE(o);
+    auto* t = o->GetComponent<NewLinkText>();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->text(), "<a href=0>Continue</a>");
+    const Color c = t->needLinkTextColor ? t->linkTextColor : t->color;
+    EXPECT_FLOAT_EQ(c.r, 1.f);
+    EXPECT_FLOAT_EQ(c.g, 1.f);
+    EXPECT_FLOAT_EQ(c.b, 1.f);
+    EXPECT_TRUE(t->UnderlineRects().empty());
+  }
 }
 
 TEST_F(RewardBoxesTest, SigninBoxesPayByTheUnlockedToolsAndOneMoreTurnPaysWithoutASecondClaim) {
@@ -465,6 +517,36 @@ TEST_F(DailyRewardTest, ATamperedCycleDayReadsAsDayOne) {
   ASSERT_TRUE(Tap("DailyRewardDialog/Panel/content/Item1"));
   Advance(0.5f);
   EXPECT_TRUE(Prefs().IsTodayCheckIn());
+}
+
+// Each card shows its day's name inside its frame, also on a claimed day, where the
+// grey cover must not hide it; the countdown and the cards stay inside the panel.
+TEST_F(DailyRewardTest, EveryCardShowsItsDayNameInsideItEvenWhenClaimed) {
+  Prefs().SetCheckInDay(3);
+  OpenDaily();
+  Advance(1.f);
+  auto inside = [](const Rect& in, const Rect& out) {
+    return in.xMin() >= out.xMin() && in.xMax() <= out.xMax() && in.yMin() >= out.yMin() && in.yMax() <= out.yMax();
+  };
+  GameObject* panel = Find("DailyRewardDialog/Panel");
+  ASSERT_TRUE(panel);
+  const Rect panelRect = panel->transform().worldRect();
+  for (int day = 1; day <= DailyRewardDialog::TotalDay; ++day) {
+    const std::string item = "DailyRewardDialog/Panel/content/Item" + std::to_string(day);
+    SCOPED_TRACE(item);
+    GameObject* card = Find(item);
+    GameObject* title = Find(item + "/Title");
+    GameObject* mask = Find(item + "/mask");
+    ASSERT_TRUE(card && title && mask);
+    EXPECT_EQ(mask->activeSelf(), day < 3) << "the days before today are claimed";
+    EXPECT_EQ(title->GetComponent<ui::Text>()->text(), "Day " + std::to_string(day));
+    EXPECT_TRUE(inside(title->transform().worldRect(), card->transform().worldRect())) << "the name sits on the frame";
+    EXPECT_GT(title->GetSiblingIndex(), mask->GetSiblingIndex()) << "the cover of a claimed day hides its name";
+    EXPECT_TRUE(inside(card->transform().worldRect(), panelRect));
+  }
+  GameObject* time = Find("DailyRewardDialog/Panel/time");
+  ASSERT_TRUE(time);
+  EXPECT_TRUE(inside(time->transform().worldRect(), panelRect));
 }
 
 }  // namespace
