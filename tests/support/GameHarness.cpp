@@ -10,6 +10,7 @@
 #include "engine/render/null/NullRenderer.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "game/board/AutoPlayer.h"
+#include "game/board/GameControl.h"
 #include "game/board/GameView.h"
 #include "game/board/LevelControl.h"
 #include "game/board/Tile.h"
@@ -65,6 +66,22 @@ bool GameHarness::Boot(uint64_t seed) {
         if (auto* g = std::any_cast<GameProgress>(&p)) progress_.push_back(static_cast<int>(*g));
       }));
   return true;
+}
+
+void GameHarness::MatchKind(int kind) {
+  std::vector<std::pair<int, int>> where;
+  auto& lists = LevelControl::Instance().TileLists;
+  for (int l = 0; l < LevelControl::LayersLength; ++l)
+    for (int i = 0; i < static_cast<int>(lists[static_cast<std::size_t>(l)].size()); ++i) {
+      Tile* t = lists[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)];
+      if (t->Type == kind && !GameControl::Instance().InBox(t)) where.push_back({l, i});
+    }
+  ASSERT_EQ(where.size(), 3u) << "kind " << kind;
+  for (auto [l, i] : where) {
+    TapTile(l, i);
+    Advance(0.4f);
+  }
+  Advance(1.0f);
 }
 
 void GameHarness::Advance(float seconds) { app->engine().Advance(seconds); }

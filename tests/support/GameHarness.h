@@ -51,6 +51,8 @@ class GameHarness : public ::testing::Test {
   void TapAt(Vec2 canvasPos);
   // A tap on the tile at `index` of layer `layer` (creation order), through the input path.
   void TapTile(int layer, int index);
+  // Taps the three tiles of a kind still on the board, one after another, and lets them land.
+  void MatchKind(int kind);
   GameObject* Find(const std::string& path) const;
 
   GameView& view() const;

@@ -92,22 +92,6 @@ class CollectTest : public testing::ShellFixture {
       if (t->IsGold) out.push_back(t);
     return out;
   }
-  // Taps the three tiles of a kind still on the board.
-  void MatchKind(int kind) {
-    std::vector<std::pair<int, int>> where;
-    auto& lists = LevelControl::Instance().TileLists;
-    for (int l = 0; l < LevelControl::LayersLength; ++l)
-      for (int i = 0; i < static_cast<int>(lists[static_cast<std::size_t>(l)].size()); ++i) {
-        Tile* t = lists[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)];
-        if (t->Type == kind && !GameControl::Instance().InBox(t)) where.push_back({l, i});
-      }
-    ASSERT_EQ(where.size(), 3u) << "kind " << kind;
-    for (auto [l, i] : where) {
-      TapTile(l, i);
-      Advance(0.4f);
-    }
-    Advance(1.0f);
-  }
 };
 
 TEST_F(CollectTest, TheGoldTileIsDealtFromItsLevelOnTheFirstOneOfKindThree) {

@@ -192,21 +192,6 @@ class JourneyTest : public GameHarness {
         if (std::find(kinds.begin(), kinds.end(), t->Type) == kinds.end()) kinds.push_back(t->Type);
     return kinds;
   }
-  void MatchKind(int kind) {
-    std::vector<std::pair<int, int>> where;
-    auto& lists = LevelControl::Instance().TileLists;
-    for (int l = 0; l < LevelControl::LayersLength; ++l)
-      for (int i = 0; i < static_cast<int>(lists[static_cast<std::size_t>(l)].size()); ++i) {
-        Tile* t = lists[static_cast<std::size_t>(l)][static_cast<std::size_t>(i)];
-        if (t->Type == kind && !GameControl::Instance().InBox(t)) where.push_back({l, i});
-      }
-    ASSERT_EQ(where.size(), 3u) << "kind " << kind;
-    for (auto [l, i] : where) {
-      TapTile(l, i);
-      Advance(0.4f);
-    }
-    Advance(1.0f);
-  }
   int Amount(const std::string& label) {
     const auto plus = label.rfind('+');
     return plus == std::string::npos ? 0 : std::stoi(label.substr(plus + 1));
