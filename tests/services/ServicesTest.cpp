@@ -2,7 +2,6 @@
 // restarts, the embedded instance, the settings they come from, and the program.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <signal.h>
@@ -14,6 +13,7 @@
 
 #include "ServicesFixture.h"
 #include "services/CommandLine.h"
+#include "support/Listener.h"
 #include "support/Paths.h"
 
 namespace tt::testing {
@@ -55,31 +55,11 @@ TEST_F(ServicesTest, PortsAreExclusiveAndStopIsIdempotent) {
   EXPECT_TRUE(Send(r).isNetworkError());
 }
 
-// The listening socket of this process on `port` (-1 when none).
-int ListenerOn(int port) {
-  int found = -1;
-  DIR* fds = opendir("/proc/self/fd");
-  if (!fds) return -1;
-  while (dirent* e = readdir(fds)) {
-    const int fd = std::atoi(e->d_name);
-    int listening = 0;
-    socklen_t len = sizeof listening;
-    sockaddr_in a{};
-    socklen_t alen = sizeof a;
-    if (fd > 2 && getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &alen) == 0 && a.sin_family == AF_INET &&
-        ntohs(a.sin_port) == port)
-      found = fd;
-  }
-  closedir(fds);
-  return found;
-}
-
 // A frame that starts many requests connects many times at once: a short listen queue
 // drops the surplus connects, each then waiting a second for its retransmit.
 TEST_F(ServicesTest, TheListenQueueTakesABurstOfConnects) {
   ASSERT_TRUE(StartServices());
-  const int fd = ListenerOn(services_->port());
+  const int fd = testing::ListenerOn(services_->port());
   ASSERT_GE(fd, 0) << "no listening socket on port " << services_->port();
   tcp_info info{};
   socklen_t len = sizeof info;

@@ -3,7 +3,6 @@
 // the Pump phase on the main thread.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <chrono>
 #include <memory>
@@ -11,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Listener.h"
 #include "support/LoopbackPeers.h"
 #include "engine/Engine.h"
 #include "engine/log/Log.h"
@@ -90,22 +90,8 @@ TEST_F(HttpTest, GetSendsItsHeadersAndReadsTheAnswer) {
 
 // Listens again, with a long queue, on this process's listening socket on `port`.
 bool WidenListenQueue(int port) {
-  DIR* fds = opendir("/proc/self/fd");
-  if (!fds) return false;
-  bool done = false;
-  while (dirent* e = readdir(fds)) {
-    const int fd = std::atoi(e->d_name);
-    int listening = 0;
-    socklen_t len = sizeof listening;
-    sockaddr_in a{};
-    socklen_t alen = sizeof a;
-    if (fd > 2 && getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &alen) == 0 && a.sin_family == AF_INET &&
-        ntohs(a.sin_port) == port)
-      done = ::listen(fd, SOMAXCONN) == 0;
-  }
-  closedir(fds);
-  return done;
+  const int fd = ListenerOn(port);
+  return fd >= 0 && ::listen(fd, SOMAXCONN) == 0;
 }
 
 // Requests in flight together all complete, and the next batch goes over the connections
