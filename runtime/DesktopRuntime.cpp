@@ -258,16 +258,17 @@ struct Session {
   // A reward dialog over the title screen or the result card is taken (or left) first,
   // as a player would; true while one is open.
   bool TakeRewardScreens() {
-    static const std::pair<const char*, const char*> screens[] = {
-        {"SigninRewardBoxDialog", "Panel/btn_continue"}, {"DailyRewardDialog", "Panel/btn_close"},
-        {"StarRewardBoxDialog", "Panel/btn_continue"},   {"RewardBoxDialog", "Panel/btn_claim"}};
+    // Their buttons are the bot's table's.
+    static const char* const screens[] = {"SigninRewardBoxDialog", "DailyRewardDialog", "StarRewardBoxDialog",
+                                          "RewardBoxDialog"};
     UIMgr* ui = UIMgr::Current();
-    for (const auto& [view, button] : screens) {
+    for (const char* view : screens) {
       // A closing dialog still swallows taps.
       auto* d = ui ? dynamic_cast<Dialog*>(ui->FindView(view)) : nullptr;
       if (d && d->IsClosing()) return true;
       if (!IsOpen(view)) continue;
-      if (opt.autoplay) TapIn(view, button);
+      const BotDialogs::Known* row = BotDialogs::Find(view);
+      if (opt.autoplay && row && row->button) TapIn(view, row->button);
       return true;
     }
     return false;

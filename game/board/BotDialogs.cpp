@@ -41,6 +41,12 @@ const std::vector<BotDialogs::Known>& BotDialogs::Table() {
   return table;
 }
 
+const BotDialogs::Known* BotDialogs::Find(std::string_view view) {
+  for (const Known& k : Table())
+    if (view == k.view) return &k;
+  return nullptr;
+}
+
 bool BotDialogs::Act(const std::function<void(Vec2)>& tap) { return ActAbove(nullptr, tap); }
 
 bool BotDialogs::ActAbove(const char* view, const std::function<void(Vec2)>& tap) {

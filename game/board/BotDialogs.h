@@ -4,6 +4,7 @@
 // ends the run naming it.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -19,6 +20,8 @@ class BotDialogs {
   };
   // Every dialog the bot knows, topmost first.
   static const std::vector<Known>& Table();
+  // The table's row for a view; null when the bot does not know it.
+  static const Known* Find(std::string_view view);
 
   // Handles the first known dialog that is open: taps its button through `tap` (canvas
   // positions). True when such a dialog holds the board, whether tapped or waited on.
