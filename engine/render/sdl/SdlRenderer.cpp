@@ -137,6 +137,8 @@ struct SdlRendererBase::Scratch {
   bool uniform = false;  // every pixel the same (re-tinted by filling)
   int64_t lastUsed = 0;
   int w = 0, h = 0, fromW = 0, fromH = 0;  // stand-ins: their size and the kept copy's
+  int capW = 0, capH = 0;                  // stand-ins: the texture's size (w x h of it is used)
+  SDL_Rect part{0, 0, 0, 0};
 };
 
 // A sprite at one size and angle (thousandths of a degree).
@@ -158,7 +160,7 @@ struct SdlRendererBase::Caches {
   LruCache<SpriteKey, std::shared_ptr<const Image>, SpriteKeyHash> pixels{24u << 20};
   LruCache<SpriteKey, SDL_Texture*, SpriteKeyHash> sprites{48u << 20, DestroyTex};
   LruCache<TextKey, SDL_Texture*, TextKeyHash> texts{16u << 20, DestroyTex};
-  // Tinted sprites drawn once, with the frame they were drawn in.
+  // Tinted sprites not yet baked, with the frame they were last drawn in.
   std::unordered_map<SpriteKey, int64_t, SpriteKeyHash> sightings;
   // Sizes asked for: a size asked for in two frames is steady and gets its own copy; one
   // that changes every frame (a scale tween) is scaled from the largest copy kept of the
@@ -203,7 +205,168 @@ struct SdlRendererBase::FullTexture {
   }
 };
 
-SdlRendererBase::SdlRendererBase() : caches_(std::make_unique<Caches>()) {}
+// ---- frame reuse ----
+
+namespace {
+
+// A 64-bit signature of a draw's arguments, word by word.
+struct DrawSig {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  void Word(uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+  }
+  void F(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    Word(u);
+  }
+  void V(Vec2 v) {
+    F(v.x);
+    F(v.y);
+  }
+  void C(Color c) {
+    F(c.r);
+    F(c.g);
+    F(c.b);
+    F(c.a);
+  }
+  void R(const Rect& r) {
+    F(r.x);
+    F(r.y);
+    F(r.w);
+    F(r.h);
+  }
+  void Bytes(std::string_view b) {
+    size_t i = 0;
+    for (; i + 8 <= b.size(); i += 8) {
+      uint64_t w;
+      std::memcpy(&w, b.data() + i, 8);
+      Word(w);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, b.data() + i, b.size() - i);
+    Word(tail);
+    Word(b.size());
+  }
+};
+
+// Leading draws whose output is kept must cover at least this many screens of pixels: a
+// background alone costs about what copying the kept output does.
+constexpr double kKeepScreens = 1.25;
+
+}  // namespace
+
+// A draw as it was asked for: what reuse compares, and draws later when a frame leaves the
+// kept draws. Held only within its frame, while the caller's textures live.
+struct SdlRendererBase::Held {
+  enum class Kind : uint8_t { Quad, Triangles, Text } kind = Kind::Quad;
+  const Texture* tex = nullptr;
+  Rect src;
+  Vec2 quad[4];
+  Color tint;
+  DrawState st;
+  std::vector<Vertex> verts;
+  std::vector<int> indices;
+  std::string text;
+  Vec2 topLeft;
+  TextStyle style;
+
+  uint64_t Signature() const {
+    DrawSig s;
+    s.Word(static_cast<uint64_t>(kind));
+    s.Word(tex ? tex->id() : 0);
+    s.Word(tex ? tex->version() : 0);
+    s.Word((st.grey ? 1u : 0u) | (st.hasClip ? 2u : 0u));
+    if (st.hasClip) s.R(st.clip);
+    switch (kind) {
+      case Kind::Quad:
+        s.R(src);
+        for (const Vec2& v : quad) s.V(v);
+        s.C(tint);
+        break;
+      case Kind::Triangles:
+        s.Word(verts.size());
+        for (const Vertex& v : verts) {
+          s.V(v.pos);
+          s.V(v.uv);
+          s.C(v.color);
+        }
+        s.Bytes({reinterpret_cast<const char*>(indices.data()), indices.size() * sizeof(int)});
+        break;
+      case Kind::Text:
+        s.Bytes(text);
+        s.V(topLeft);
+        s.F(style.fontSize);
+        s.Word(static_cast<uint64_t>(style.weight));
+        s.C(style.color);
+        s.C(style.outlineColor);
+        s.F(style.outlineWidth);
+        break;
+    }
+    return s.h;
+  }
+  // Canvas area the draw covers, roughly (its bounds, within its clip).
+  double Area() const {
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    auto bounds = [&](const Vec2* p, size_t n) {
+      if (n == 0) return;
+      x0 = x1 = p[0].x;
+      y0 = y1 = p[0].y;
+      for (size_t i = 1; i < n; ++i) {
+        x0 = std::min(x0, p[i].x);
+        x1 = std::max(x1, p[i].x);
+        y0 = std::min(y0, p[i].y);
+        y1 = std::max(y1, p[i].y);
+      }
+    };
+    switch (kind) {
+      case Kind::Quad:
+        bounds(quad, 4);
+        break;
+      case Kind::Triangles: {
+        std::vector<Vec2> p;
+        p.reserve(verts.size());
+        for (const Vertex& v : verts) p.push_back(v.pos);
+        bounds(p.data(), p.size());
+        break;
+      }
+      case Kind::Text:
+        x0 = topLeft.x;
+        x1 = topLeft.x + 0.6f * style.fontSize * static_cast<float>(text.size());
+        y1 = topLeft.y;
+        y0 = topLeft.y - 1.2f * style.fontSize;
+        break;
+    }
+    if (st.hasClip) {
+      x0 = std::max(x0, st.clip.x);
+      x1 = std::min(x1, st.clip.x + st.clip.w);
+      y0 = std::max(y0, st.clip.y);
+      y1 = std::min(y1, st.clip.y + st.clip.h);
+    }
+    if (!(x1 > x0) || !(y1 > y0)) return 0;
+    return static_cast<double>(x1 - x0) * (y1 - y0);
+  }
+};
+
+struct SdlRendererBase::Reuse {
+  bool on = true;
+  SDL_Texture* kept = nullptr;     // the output after the kept draws
+  std::vector<uint64_t> keptSigs;  // those draws
+  uint64_t keptHeader = 0;         // the clear colour, output and mapping they were drawn on
+  uint64_t header = 0;             // this frame's
+  std::vector<uint64_t> sigs, prevSigs;  // this frame's draws so far, the previous frame's
+  std::vector<double> areaUpTo;          // output pixels of this frame's draws, summed
+  size_t samePrev = 0;  // leading draws of this frame equal to the previous frame's
+  size_t plan = 0;      // keep the output after this many draws (what the last two frames shared)
+  bool live = false;    // drawing: the held draws were drawn, or the kept output copied
+  bool unsettled = false;  // a draw drawn so far made or scaled a copy
+  std::vector<Held> held;
+};
+
+SdlRendererBase::SdlRendererBase() : caches_(std::make_unique<Caches>()), reuse_(std::make_unique<Reuse>()) {}
 
 SdlRendererBase::~SdlRendererBase() { Detach(); }
 
@@ -221,6 +384,7 @@ void SdlRendererBase::Attach(SDL_Renderer* r) {
 }
 
 void SdlRendererBase::Detach() {
+  DropKept();
   if (caches_) {
     caches_->DropScratch();
     caches_->sprites.Clear();
@@ -251,6 +415,7 @@ void SdlRendererBase::ClearCaches() {
   caches_->texts.Clear();
   caches_->pixels.Clear();
   full_.clear();
+  DropKept();
 }
 
 void SdlRendererBase::WarnOnce(const std::string& msg) {
@@ -262,6 +427,7 @@ bool SdlRendererBase::PrepareTargets(int w, int h) {
   if (frames_[0]) SDL_QueryTexture(frames_[0], nullptr, nullptr, &tw, &th);
   if (frames_[0] && frames_[1] && tw == w && th == h) return true;
   for (auto& f : frames_) DestroyTex(f);
+  DropKept();
   hasFinished_ = false;
   for (auto& f : frames_) {
     f = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -300,14 +466,40 @@ void SdlRendererBase::BeginFrame(Color clear) {
     SDL_RenderFillRect(renderer_, &r);
   }
   stats_ = FrameStats{};
+  fresh_ = 0;
   ++frameNo_;
   buildPixels_ = 0;
   textBuilds_ = 0;
   inFrame_ = true;
+  Reuse& r = *reuse_;
+  DrawSig header;
+  header.Word(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
+  header.C(clear);
+  header.C(barColor);
+  header.F(map_.scale);
+  header.V({map_.offsetX, map_.offsetY});
+  header.V(canvas_);
+  r.header = header.h;
+  if (r.kept && r.keptHeader != r.header) DropKept();
+  r.plan = r.samePrev;
+  r.prevSigs.swap(r.sigs);
+  r.sigs.clear();
+  r.areaUpTo.clear();
+  r.held.clear();
+  r.samePrev = 0;
+  r.live = false;
+  r.unsettled = false;
 }
 
 void SdlRendererBase::EndFrame() {
   if (!inFrame_) return;
+  if (Reuse& r = *reuse_; !r.live && !r.held.empty()) {
+    // The frame ended within the kept draws: they are drawn after all.
+    r.live = true;
+    std::vector<Held> held = std::move(r.held);
+    r.held.clear();
+    for (size_t i = 0; i < held.size(); ++i) Replay(held[i], i);
+  }
   inFrame_ = false;
   int back = 1 - front_;
   Present(frames_[back]);
@@ -399,15 +591,18 @@ SdlRendererBase::SpriteDraw SdlRendererBase::SpriteTexture(const Texture& tex, c
   // (a fade) is not worth a copy and is modulated instead.
   if (software_ && !t.white()) {
     if (SDL_Texture** hit = caches_->sprites.Find(baked)) return {*hit, false};
+    // Held means drawn in the frame before as well: a fade passing through the same tint
+    // again (the same dimming opening another dialog later) is still a fade.
     auto seen = caches_->sightings.find(baked);
-    if (warming_ || (seen != caches_->sightings.end() && seen->second < frameNo_ && WithinBudget(w, h))) {
-      if (seen == caches_->sightings.end()) seen = caches_->sightings.emplace(baked, frameNo_).first;
-      caches_->sightings.erase(seen);
+    if (warming_ || (seen != caches_->sightings.end() && seen->second == frameNo_ - 1 && WithinBudget(w, h))) {
+      if (seen != caches_->sightings.end()) caches_->sightings.erase(seen);
       buildPixels_ += static_cast<int64_t>(w) * h;
       if (SDL_Texture* out = Build(tex, src, grey, plain, &baked, t)) return {out, false};
     } else if (seen == caches_->sightings.end()) {
       if (caches_->sightings.size() > 8192) caches_->sightings.clear();
       caches_->sightings.emplace(baked, frameNo_);
+    } else {
+      seen->second = frameNo_;
     }
     // A large sprite fading (a dialog's dimming): re-tinting one scratch copy costs less
     // than a modulated blit of every pixel.
@@ -438,7 +633,7 @@ SdlRendererBase::SpriteDraw SdlRendererBase::SpriteTexture(const Texture& tex, c
   if (stand && (!steady || (!warming_ && !WithinBudget(w, h)))) {
     ++stats_.scaled;
     if (software_)
-      if (SDL_Texture* out = StandIn(tex, src, grey, source, standKey, w, h, t)) return {out, false};
+      if (SpriteDraw out = StandIn(tex, src, grey, source, standKey, w, h, t); out.texture) return out;
     return {stand, !t.white(), true};
   }
   // No copy kept (a tinted sprite keeps only its tinted copies), but the pixels of another
@@ -447,7 +642,7 @@ SdlRendererBase::SpriteDraw SdlRendererBase::SpriteTexture(const Texture& tex, c
     if (auto it = caches_->largestPixels.find(source);
         it != caches_->largestPixels.end() && caches_->pixels.Find(it->second)) {
       ++stats_.scaled;
-      if (SDL_Texture* out = StandIn(tex, src, grey, source, it->second, w, h, t)) return {out, false};
+      if (SpriteDraw out = StandIn(tex, src, grey, source, it->second, w, h, t); out.texture) return out;
     }
   buildPixels_ += px;
   SDL_Texture* out = Build(tex, src, grey, plain, nullptr, t);
@@ -527,28 +722,34 @@ SDL_Texture* SdlRendererBase::Build(const Texture& tex, const Rect& src, bool gr
 
 // The kept copy resized to w x h by nearest pixels (and tinted) on the CPU, so that the
 // software renderer copies it 1:1 on its fast path rather than scaling and modulating.
-SDL_Texture* SdlRendererBase::StandIn(const Texture& tex, const Rect& src, bool grey, const SpriteKey& source,
-                                      const SpriteKey& kept, int w, int h, Rgba8 tint) {
+SdlRendererBase::SpriteDraw SdlRendererBase::StandIn(const Texture& tex, const Rect& src, bool grey,
+                                                      const SpriteKey& source, const SpriteKey& kept, int w, int h,
+                                                      Rgba8 tint) {
   Scratch& sc = caches_->standIns[source];
   sc.lastUsed = frameNo_;
   if (sc.tex && sc.w == w && sc.h == h && sc.tint == tint.Packed() && sc.fromW == kept.w && sc.fromH == kept.h)
-    return sc.tex;
+    return {sc.tex, false, false, &sc.part};
   std::shared_ptr<const Image> from = PlainPixels(tex, src, grey, kept);
-  if (!from || from->empty()) return nullptr;
-  if (w > maxTextureSize_ || h > maxTextureSize_) return nullptr;
-  if (sc.tex && (sc.w != w || sc.h != h)) DestroyTex(sc.tex);
+  if (!from || from->empty()) return {};
+  if (w > maxTextureSize_ || h > maxTextureSize_) return {};
+  // One texture serves every size of a tween: made as large as the kept copy (a dialog
+  // growing to its resting size) or the largest size asked for, and drawn from its corner.
+  if (sc.tex && (sc.capW < w || sc.capH < h)) DestroyTex(sc.tex);
   if (!sc.tex) {
+    sc.capW = std::min(maxTextureSize_, std::max({w, kept.w, sc.capW}));
+    sc.capH = std::min(maxTextureSize_, std::max({h, kept.h, sc.capH}));
     // Written in place: the resized, tinted pixels go straight into the texture.
-    sc.tex = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!sc.tex) return nullptr;
+    sc.tex = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_STREAMING, sc.capW, sc.capH);
+    if (!sc.tex) return {};
     SDL_SetTextureBlendMode(sc.tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sc.tex, SDL_ScaleModeLinear);
   }
+  sc.part = {0, 0, w, h};
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(sc.tex, nullptr, &pixels, &pitch) != 0) {
+  if (SDL_LockTexture(sc.tex, &sc.part, &pixels, &pitch) != 0) {
     DestroyTex(sc.tex);
-    return nullptr;
+    return {};
   }
   std::vector<int> xs(static_cast<size_t>(w));
   for (int x = 0; x < w; ++x)
@@ -570,7 +771,7 @@ SDL_Texture* SdlRendererBase::StandIn(const Texture& tex, const Rect& src, bool 
   sc.fromW = kept.w;
   sc.fromH = kept.h;
   sc.tint = tint.Packed();
-  return sc.tex;
+  return {sc.tex, false, false, &sc.part};
 }
 
 // A copy of another size drawn for a frame or two: the cheap nearest scaling will do.
@@ -686,8 +887,154 @@ bool SdlRendererBase::DrawTurning(const Texture& tex, const Rect& src, int w, in
   return true;
 }
 
+// ---- frame reuse ----
+
+void SdlRendererBase::SetFrameReuse(bool on) {
+  reuse_->on = on;
+  if (!on) DropKept();
+}
+
+void SdlRendererBase::DropKept() {
+  if (!reuse_) return;
+  DestroyTex(reuse_->kept);
+  reuse_->keptSigs.clear();
+}
+
+int SdlRendererBase::Unsettled() const {
+  return stats_.spriteBuilds + stats_.textBuilds + stats_.scaled + fresh_;
+}
+
+bool SdlRendererBase::Hold(Held& d) {
+  Reuse& r = *reuse_;
+  const uint64_t sig = d.Signature();
+  const size_t k = r.sigs.size();
+  r.sigs.push_back(sig);
+  if (r.samePrev == k && k < r.prevSigs.size() && r.prevSigs[k] == sig) ++r.samePrev;
+  r.areaUpTo.push_back((k ? r.areaUpTo[k - 1] : 0.0) + d.Area() * map_.scale * map_.scale);
+  if (r.live) return false;
+  if (r.kept && r.keptHeader == r.header && k < r.keptSigs.size() && r.keptSigs[k] == sig) {
+    r.held.push_back(std::move(d));
+    if (k + 1 == r.keptSigs.size()) {
+      CopyKept();
+      r.held.clear();
+      r.live = true;
+      stats_.reused = static_cast<int>(k + 1);
+    }
+    return true;
+  }
+  // This frame leaves the kept draws: the ones held back are drawn after all.
+  r.live = true;
+  std::vector<Held> held = std::move(r.held);
+  r.held.clear();
+  for (size_t i = 0; i < held.size(); ++i) Replay(held[i], i);
+  return false;
+}
+
+void SdlRendererBase::Replay(Held& d, size_t index) {
+  const int before = Unsettled();
+  switch (d.kind) {
+    case Held::Kind::Quad:
+      QuadNow(d.tex, d.src, d.quad, d.tint, d.st);
+      break;
+    case Held::Kind::Triangles:
+      TrianglesNow(d.tex, d.verts.data(), static_cast<int>(d.verts.size()), d.indices.data(),
+                   static_cast<int>(d.indices.size()), d.st);
+      break;
+    case Held::Kind::Text:
+      TextNow(d.text, d.topLeft, d.style, d.st);
+      break;
+  }
+  AfterDraw(index, before);
+}
+
+// After draw `index` was drawn: the output is kept when the draws up to it repeat the
+// previous frame's, which repeated the one before, and drew only settled copies.
+void SdlRendererBase::AfterDraw(size_t index, int before) {
+  Reuse& r = *reuse_;
+  if (Unsettled() != before) r.unsettled = true;
+  if (index + 1 != r.plan || r.unsettled || r.samePrev < r.plan) return;
+  if (r.areaUpTo[index] < kKeepScreens * map_.outputWidth * map_.outputHeight) return;
+  if (stats_.reused > 0 && static_cast<size_t>(stats_.reused) >= r.plan) return;
+  Keep();
+}
+
+void SdlRendererBase::CopyKept() {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  clipSet_ = false;
+  SDL_RenderCopy(renderer_, reuse_->kept, nullptr, nullptr);
+}
+
+void SdlRendererBase::Keep() {
+  Reuse& r = *reuse_;
+  SDL_Texture* frame = frames_[1 - front_];
+  if (!r.kept) {
+    r.kept = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_TARGET, map_.outputWidth, map_.outputHeight);
+    if (!r.kept) {
+      r.on = false;
+      WarnOnce(std::string("Renderer: cannot keep a frame's output: ") + SDL_GetError());
+      return;
+    }
+    SDL_SetTextureBlendMode(r.kept, SDL_BLENDMODE_NONE);
+  }
+  SDL_SetRenderTarget(renderer_, r.kept);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, frame, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, frame);
+  RestoreClip();
+  r.keptSigs.assign(r.sigs.begin(), r.sigs.begin() + static_cast<std::ptrdiff_t>(r.plan));
+  r.keptHeader = r.header;
+}
+
 void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 quad[4], Color tint,
                                const DrawState& st) {
+  if (!inFrame_ || !quad) return;
+  if (warming_ || !software_ || !reuse_->on) return QuadNow(tex, src, quad, tint, st);
+  Held d;
+  d.kind = Held::Kind::Quad;
+  d.tex = tex;
+  d.src = src;
+  std::copy(quad, quad + 4, d.quad);
+  d.tint = tint;
+  d.st = st;
+  if (Hold(d)) return;
+  const int before = Unsettled();
+  QuadNow(tex, src, quad, tint, st);
+  AfterDraw(reuse_->sigs.size() - 1, before);
+}
+
+void SdlRendererBase::DrawTriangles(const Texture* tex, const Vertex* verts, int count, const int* indices,
+                                    int indexCount, const DrawState& st) {
+  if (!inFrame_ || !verts || !indices || count <= 0 || indexCount <= 0) return;
+  if (warming_ || !software_ || !reuse_->on) return TrianglesNow(tex, verts, count, indices, indexCount, st);
+  Held d;
+  d.kind = Held::Kind::Triangles;
+  d.tex = tex;
+  d.verts.assign(verts, verts + count);
+  d.indices.assign(indices, indices + indexCount);
+  d.st = st;
+  if (Hold(d)) return;
+  const int before = Unsettled();
+  TrianglesNow(tex, verts, count, indices, indexCount, st);
+  AfterDraw(reuse_->sigs.size() - 1, before);
+}
+
+void SdlRendererBase::DrawText(std::string_view utf8, Vec2 topLeft, const TextStyle& style, const DrawState& st) {
+  if (!inFrame_ || utf8.empty()) return;
+  if (warming_ || !software_ || !reuse_->on) return TextNow(utf8, topLeft, style, st);
+  Held d;
+  d.kind = Held::Kind::Text;
+  d.text = std::string(utf8);
+  d.topLeft = topLeft;
+  d.style = style;
+  d.st = st;
+  if (Hold(d)) return;
+  const int before = Unsettled();
+  TextNow(utf8, topLeft, style, st);
+  AfterDraw(reuse_->sigs.size() - 1, before);
+}
+
+void SdlRendererBase::QuadNow(const Texture* tex, const Rect& src, const Vec2 quad[4], Color tint,
+                              const DrawState& st) {
   if (!inFrame_ || !quad) return;
   if (!(tint.a > 0)) return;
   if (tex && (tex->image().empty() || !(src.w > 0) || !(src.h > 0))) return;
@@ -753,9 +1100,10 @@ void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 q
     if (SDL_Texture* t = sd.texture) {
       if (warming_) return;
       Modulate(t, sd.modulate ? tint : Color::White());
+      if (sd.modulate && software_) ++fresh_;  // baked into a copy of its own in a later frame
       if (sd.stand) StandInCopy(t, dst, 0, flip);
-      else if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, t, nullptr, &dst);
-      else SDL_RenderCopyEx(renderer_, t, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      else if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, t, sd.part, &dst);
+      else SDL_RenderCopyEx(renderer_, t, sd.part, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
       ++stats_.copies;
       return;
     }
@@ -777,6 +1125,7 @@ void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 q
     if (w > 0 && h > 0 && w <= maxTextureSize_ && h <= maxTextureSize_ &&
         static_cast<int64_t>(w) * h <= 4ll * map_.outputWidth * map_.outputHeight) {
       if (!warming_ && DrawTurning(*tex, src, w, h, st.grey, tint, p, clip)) {
+        ++fresh_;  // held at this angle, it is drawn by the rotating copy below
         ++stats_.rotated;
         return;
       }
@@ -785,13 +1134,14 @@ void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 q
       if (SDL_Texture* t = sd.texture) {
         if (warming_) return;
         Modulate(t, sd.modulate ? tint : Color::White());
+        if (sd.modulate && software_) ++fresh_;
         // e1 runs along the sprite's bottom edge; a mirrored quad turns the other way.
         double angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979;
         bool mirrored = e1.x * e2.y - e1.y * e2.x > 0;
         Vec2 c = (p[0] + p[2]) * 0.5f;
         SDL_FRect d{c.x - l1 / 2, c.y - l2 / 2, l1, l2};
         if (sd.stand) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-        SDL_RenderCopyExF(renderer_, t, nullptr, &d, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        SDL_RenderCopyExF(renderer_, t, sd.part, &d, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
         if (sd.stand) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         ++stats_.rotated;
         return;
@@ -827,8 +1177,8 @@ void SdlRendererBase::Geometry(const Texture* tex, const Vertex* verts, int coun
   ++stats_.geometry;
 }
 
-void SdlRendererBase::DrawTriangles(const Texture* tex, const Vertex* verts, int count, const int* indices,
-                                    int indexCount, const DrawState& st) {
+void SdlRendererBase::TrianglesNow(const Texture* tex, const Vertex* verts, int count, const int* indices,
+                                   int indexCount, const DrawState& st) {
   if (!inFrame_ || !verts || !indices || count <= 0 || indexCount <= 0) return;
   if (indexCount % 3 != 0) {
     WarnOnce("Renderer: triangle list with " + std::to_string(indexCount) + " indices is not drawn");
@@ -912,13 +1262,13 @@ void SdlRendererBase::DrawTriangles(const Texture* tex, const Vertex* verts, int
       float qy0 = vt <= vb ? y0 : y1, qy1 = vt <= vb ? y1 : y0;
       Vec2 q[4] = {{qx0, qy0}, {qx0, qy1}, {qx1, qy1}, {qx1, qy0}};
       if (tex && (src.w <= 0 || src.h <= 0)) continue;
-      DrawQuad(tex, src, q, lb.color, st);
+      QuadNow(tex, src, q, lb.color, st);
     }
   }
   flushGeometry(indexCount);
 }
 
-void SdlRendererBase::DrawText(std::string_view utf8, Vec2 topLeft, const TextStyle& style, const DrawState& st) {
+void SdlRendererBase::TextNow(std::string_view utf8, Vec2 topLeft, const TextStyle& style, const DrawState& st) {
   if (!inFrame_ || utf8.empty() || !(style.fontSize > 0) || !Finite(topLeft)) return;
   bool outline = style.outlineWidth > 0 && style.outlineColor.a > 0;
   if (!(style.color.a > 0) && !outline) return;

@@ -16,6 +16,13 @@
 // spread over frames by a pixel budget, so a screen settles on exactly the pixels it
 // would have had without the tween a few frames after it stops. Warm() makes copies
 // ahead of time (a dialog about to open) without drawing.
+//
+// On the software renderers the leading draws of a frame that repeat those of the frames
+// before (the board under an open dialog, the dialog's dimming) are not drawn again: once
+// they have been drawn alike in two frames with every copy settled, the output after them
+// is kept, and a frame that starts with the same draws copies it and draws only the rest.
+// A frame that leaves the kept draws earlier draws everything, so the output is what it
+// would have been without the reuse.
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,10 +77,14 @@ class SdlRendererBase : public IRenderer {
     int culled = 0;      // draws outside the clip or the output
     int spriteBuilds = 0, textBuilds = 0;  // cache misses
     int scaled = 0;  // sprites and texts drawn scaled from a copy of another size
+    int reused = 0;  // leading draws not drawn: the kept output after them was copied
   };
   const FrameStats& lastFrameStats() const { return lastStats_; }
   void SetCacheBudget(size_t spriteBytes, size_t textBytes);
   void ClearCaches();
+  // Keeping the output after a frame's repeated leading draws (on by default where it
+  // pays: the software renderers).
+  void SetFrameReuse(bool on);
 
  protected:
   SdlRendererBase();
@@ -105,6 +116,7 @@ class SdlRendererBase : public IRenderer {
     SDL_Texture* texture = nullptr;
     bool modulate = false;  // the tint still has to be applied when copying
     bool stand = false;     // a copy of another size standing in (a size in a tween)
+    const SDL_Rect* part = nullptr;  // the part of the texture holding the sprite (null: all)
   };
   SpriteDraw SpriteTexture(const Texture& tex, const Rect& src, int w, int h, bool grey, Color tint);
   struct SpriteKey;
@@ -113,8 +125,8 @@ class SdlRendererBase : public IRenderer {
   void Modulate(SDL_Texture* t, Color tint);
   bool WithinBudget(int w, int h) const;
   std::shared_ptr<const Image> PlainPixels(const Texture& tex, const Rect& src, bool grey, const SpriteKey& plain);
-  SDL_Texture* StandIn(const Texture& tex, const Rect& src, bool grey, const SpriteKey& source, const SpriteKey& kept,
-                       int w, int h, Rgba8 tint);
+  SpriteDraw StandIn(const Texture& tex, const Rect& src, bool grey, const SpriteKey& source, const SpriteKey& kept,
+                     int w, int h, Rgba8 tint);
   SDL_Texture* ScratchTinted(const Texture& tex, const Rect& src, bool grey, const SpriteKey& plain, Rgba8 tint);
   void StandInCopy(SDL_Texture* t, const SDL_Rect& dst, double angle, int flip);
   SDL_Texture* Full(const Texture& tex, bool grey);
@@ -127,6 +139,21 @@ class SdlRendererBase : public IRenderer {
                 const DrawState& st, Color multiply);
   std::optional<Image> ReadFront(const PixelRect& r);
   void WarnOnce(const std::string& msg);
+  struct Held;
+  struct Reuse;
+  // Frame reuse around each draw: true when the draw is held back (it repeats the kept
+  // draws so far); AfterDraw keeps the output when the planned draws are done.
+  bool Hold(Held& draw);
+  void AfterDraw(size_t index, int unsettledBefore);
+  int Unsettled() const;
+  void Replay(Held& draw, size_t index);
+  void QuadNow(const Texture* tex, const Rect& src, const Vec2 quad[4], Color tint, const DrawState& st);
+  void TrianglesNow(const Texture* tex, const Vertex* verts, int count, const int* indices, int indexCount,
+                    const DrawState& st);
+  void TextNow(std::string_view utf8, Vec2 topLeft, const TextStyle& style, const DrawState& st);
+  void CopyKept();
+  void Keep();
+  void DropKept();
 
   std::unique_ptr<Caches> caches_;
   std::unordered_map<uint64_t, std::unique_ptr<FullTexture>> full_;
@@ -145,6 +172,8 @@ class SdlRendererBase : public IRenderer {
   int textBuilds_ = 0;       // lines rasterised this frame
   FrameStats stats_, lastStats_;
   std::unordered_map<std::string, bool> warned_;
+  std::unique_ptr<Reuse> reuse_;
+  int fresh_ = 0;  // draws this frame whose pixels change once their copies settle
 };
 
 // Rendering with no display: a software renderer drawing into memory. The canvas is the
