@@ -50,16 +50,27 @@ struct TextCopy {
   float dx = 0, dy = 0, w = 0, h = 0;  // from the line box's top-left corner; y up
 };
 
-// When a size was first and last asked for.
+// The frames a size was last asked for in.
 struct Streak {
-  int64_t first = 0, last = -2;
-  // Marks the size asked for in frame f; true when it was asked for in an earlier frame
-  // too (a tween asks for each of its sizes once; a sprite moving by fractions of a pixel
-  // comes back to the same few).
+  int64_t last = -10, before = -10;  // the latest frame, and the one before it
+  int run = 0;                       // frames in a row up to the latest
+  // Marks the size asked for in frame f; true when it was also asked for in one of the two
+  // frames before. A tween asks for each of its sizes once (and again only when the same
+  // tween runs later: a dialog closing through the sizes it opened with); a sprite moving
+  // by fractions of a pixel comes back to the same few sizes every frame or two.
   bool Ask(int64_t f) {
-    if (last < 0) first = f;
-    last = f;
-    return first < f;
+    if (last != f) {
+      run = last == f - 1 ? run + 1 : 1;
+      before = last;
+      last = f;
+    }
+    return before >= f - 2;
+  }
+  // Asked for in frame f and the two frames before: held, not passed through by a tween
+  // slowing down at its turn (for lines of text, which cost much more to make).
+  bool Held(int64_t f) {
+    Ask(f);
+    return run >= 3;
   }
 };
 
@@ -689,10 +700,9 @@ SDL_Texture* SdlRendererBase::ScratchTinted(const Texture& tex, const Rect& src,
   if (sc.uniform) {
     uint8_t one[4];
     TintPixels(pixels->rgba.data(), one, 1, tint);
-    for (int y = 0; y < pixels->height; ++y) {
-      uint8_t* row = static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch;
-      for (size_t x = 0; x < rowBytes; x += 4) std::memcpy(row + x, one, 4);
-    }
+    uint8_t* first = static_cast<uint8_t*>(out);
+    for (size_t x = 0; x < rowBytes; x += 4) std::memcpy(first + x, one, 4);
+    for (int y = 1; y < pixels->height; ++y) std::memcpy(first + static_cast<size_t>(y) * pitch, first, rowBytes);
   } else {
     for (int y = 0; y < pixels->height; ++y)
       TintPixels(&pixels->rgba[y * rowBytes], static_cast<uint8_t*>(out) + static_cast<size_t>(y) * pitch,
@@ -1285,7 +1295,7 @@ void SdlRendererBase::TextNow(std::string_view utf8, Vec2 topLeft, const TextSty
   // the largest copy of the same line instead of being rasterised at every size.
   TextKey asked{std::string(utf8), size, static_cast<int>(style.weight), outlinePx, 0, 0, fill.Packed(),
                 line.Packed(), st.grey};
-  const bool steady = caches_->textsSeen[asked].Ask(frameNo_) || warming_;
+  const bool steady = caches_->textsSeen[asked].Held(frameNo_) || warming_;
   TextKey source = asked;
   source.size = source.outline = 0;
   const TextCopy* stand = nullptr;

@@ -232,6 +232,41 @@ TEST_F(OffscreenTest, ATweenSettlesOnTheSamePixelsAsAStillDrawing) {
   EXPECT_TRUE(a->rgba == b->rgba);
 }
 
+// A dialog closes through the sizes it opened with, and its lines of text slow down at the
+// turn of a bounce: neither is a size held still, so neither makes copies of its own.
+TEST_F(OffscreenTest, SizesPassedAgainOrAtATweensTurnMakeNoCopies) {
+  auto tex = test::MakeTexture(64, 64, [](int x, int y) { return Color(x / 63.f, y / 63.f, 0.5f, 1); });
+  TextStyle style;
+  style.outlineWidth = 3;
+  auto frame = [&](float size, float font) {
+    style.fontSize = font;
+    r.BeginFrame(kBg);
+    r.DrawQuad(tex.get(), {0, 0, 64, 64}, Quad({100, 100, size, size}).p, Color::White(), none);
+    r.DrawText("Paused", {100, 1500}, style, none);
+    r.EndFrame();
+  };
+  for (int f = 0; f < 4; ++f) frame(250, 60);  // at rest: copies made
+  int built = 0;
+  for (int f = 1; f <= 15; ++f) {  // opening
+    frame(250.f - 10.f * f, 60);
+    built += r.lastFrameStats().spriteBuilds;
+  }
+  for (int f = 0; f < 30; ++f) frame(250, 60);
+  for (int f = 15; f >= 1; --f) {  // closing through the same sizes
+    frame(250.f - 10.f * f, 60);
+    built += r.lastFrameStats().spriteBuilds;
+  }
+  EXPECT_EQ(built, 0);
+  int texts = 0;
+  for (float font : {64.f, 70.f, 74.f, 76.f, 76.f, 74.f, 70.f, 64.f, 60.f}) {
+    frame(250, font);
+    texts += r.lastFrameStats().textBuilds;
+  }
+  EXPECT_EQ(texts, 0) << "a size met in two frames at a bounce's turn is not rasterised";
+  for (int f = 0; f < 3; ++f) frame(250, 76);
+  EXPECT_EQ(r.lastFrameStats().textBuilds, 1) << "a size held still is";
+}
+
 TEST_F(OffscreenTest, WarmingMakesCopiesAndDrawsNothing) {
   auto tex = test::MakeTexture(32, 32, [](int, int) { return Color(0, 1, 0); });
   TextStyle style;

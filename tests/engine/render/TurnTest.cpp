@@ -2,6 +2,7 @@
 // rotating blit puts them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/log/Log.h"
@@ -84,6 +85,72 @@ TEST(TurnTest, EdgesFadeOutWithoutDarkeningAndTheTintMultiplies) {
 
   TurnedPlacement flat{{5, 5}, {5, 5}, {5, 9}};
   EXPECT_FALSE(DrawTurned(src, flat, area, Rgba8{}, out.data(), 40 * 4)) << "a degenerate placement draws nothing";
+}
+
+// Straight bilinear sampling with colours weighted by alpha, pixel by pixel in doubles:
+// what the prepared, premultiplied sampling must agree with.
+Rgba8 Reference(const Image& src, const TurnedPlacement& at, double px, double py, Rgba8 tint) {
+  const double W = src.width, H = src.height;
+  const double ax = (at.topRight.x - at.topLeft.x) / W, ay = (at.topRight.y - at.topLeft.y) / W;
+  const double bx = (at.bottomLeft.x - at.topLeft.x) / H, by = (at.bottomLeft.y - at.topLeft.y) / H;
+  const double det = ax * by - ay * bx, dx = px - at.topLeft.x, dy = py - at.topLeft.y;
+  const double u = (dx * by - dy * bx) / det - 0.5, v = (dy * ax - dx * ay) / det - 0.5;
+  const int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
+  const double fx = u - iu, fy = v - iv;
+  double sum[4] = {0, 0, 0, 0};
+  for (int k = 0; k < 4; ++k) {
+    const int x = iu + (k & 1), y = iv + (k >> 1);
+    if (x < 0 || y < 0 || x >= src.width || y >= src.height) continue;
+    const uint8_t* p = &src.rgba[(static_cast<size_t>(y) * src.width + x) * 4];
+    const double w = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy) * p[3];
+    for (int c = 0; c < 3; ++c) sum[c] += w * p[c];
+    sum[3] += w;
+  }
+  if (sum[3] <= 0) return {0, 0, 0, 0};
+  const double t[4] = {tint.r / 255.0, tint.g / 255.0, tint.b / 255.0, tint.a / 255.0};
+  auto q = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
+  return {q(sum[0] / sum[3] * t[0]), q(sum[1] / sum[3] * t[1]), q(sum[2] / sum[3] * t[2]), q(sum[3] * t[3])};
+}
+
+TEST(TurnTest, TurnedPixelsAgreeWithPlainBilinearSampling) {
+  Image src = Image::Blank(23, 17);
+  for (int y = 0; y < 17; ++y)
+    for (int x = 0; x < 23; ++x) {
+      uint8_t* p = &src.rgba[(static_cast<size_t>(y) * 23 + x) * 4];
+      p[0] = static_cast<uint8_t>(x * 11);
+      p[1] = static_cast<uint8_t>(255 - y * 15);
+      p[2] = static_cast<uint8_t>((x * y * 7) % 256);
+      p[3] = static_cast<uint8_t>((x + 2 * y) % 5 == 0 ? 0 : 60 + (x * 13 + y * 29) % 196);
+    }
+  struct Case {
+    float degrees, scale;
+    bool mirrored;
+    Rgba8 tint;
+  } cases[] = {{17, 1.0f, false, {255, 255, 255, 255}}, {-63, 2.3f, false, {255, 200, 100, 180}},
+               {141, 0.6f, true, {255, 255, 255, 255}}, {200.5f, 3.1f, true, {90, 255, 255, 255}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    const float t = c.degrees * 3.14159265f / 180.f, cs = std::cos(t), sn = std::sin(t);
+    const Vec2 centre{60, 50}, u{23 * c.scale * cs, 23 * c.scale * sn};
+    Vec2 v{-17 * c.scale * sn, 17 * c.scale * cs};
+    if (c.mirrored) v = {-v.x, -v.y};
+    TurnedPlacement at{centre - u * 0.5f - v * 0.5f, centre + u * 0.5f - v * 0.5f, centre - u * 0.5f + v * 0.5f};
+    const PixelRect area = at.Bounds();
+    std::vector<uint8_t> out(static_cast<size_t>(area.w) * area.h * 4, 0xCD);
+    ASSERT_TRUE(DrawTurned(src, at, area, c.tint, out.data(), area.w * 4));
+    int off = 0;
+    for (int y = 0; y < area.h; ++y)
+      for (int x = 0; x < area.w; ++x) {
+        const Rgba8 want = Reference(src, at, area.x + x + 0.5, area.y + y + 0.5, c.tint);
+        const uint8_t* got = At(out, area.w, x, y);
+        const int wantPx[4] = {want.r, want.g, want.b, want.a};
+        // What shows once blended: a colour's error counts by the pixel's alpha.
+        for (int k = 0; k < 3; ++k)
+          if (std::abs(got[k] - wantPx[k]) * want.a > 2 * 255) ++off;
+        if (std::abs(got[3] - wantPx[3]) > 2) ++off;
+      }
+    EXPECT_EQ(off, 0) << "pixels off by more than 2 of " << area.w * area.h;
+  }
 }
 
 // The renderer draws a sprite at a new angle on the CPU; the same sprite held at that angle
