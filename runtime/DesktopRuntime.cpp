@@ -53,6 +53,7 @@ std::string DefaultAssetsDir(const std::string& built) {
 
 // What the bot and the screenshots do around the levels.
 struct Session {
+  Session(const DesktopOptions& o, GameApp& a) : opt(o), app(a) {}
   const DesktopOptions& opt;
   GameApp& app;
   GameView* view = nullptr;
@@ -432,7 +433,7 @@ int RunDesktop(const DesktopOptions& opt, const std::string& builtAssetsDir) {
     return runtime::RunDecorate(opt, app, renderer, headless);
   }
 
-  Session s{opt, app};
+  Session s(opt, app);
   s.view = app.gameView();
   s.renderer = renderer;
   s.titleMode = titleMode;

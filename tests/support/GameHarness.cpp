@@ -28,7 +28,9 @@ void GameHarness::SetUp() {
   device::SetWallClock(clock);
   realClock = std::make_shared<ManualClockSource>(/*followFrames=*/true);
   Time::SetRealClock(realClock);
-  if (autoBoot) ASSERT_TRUE(Boot()) << "the game did not boot";
+  if (autoBoot) {
+    ASSERT_TRUE(Boot()) << "the game did not boot";
+  }
 }
 
 void GameHarness::TearDown() {

@@ -270,8 +270,8 @@ constexpr double kKeepScreens = 1.25;
 
 }  // namespace
 
-// A draw as it was asked for: what reuse compares, and draws later when a frame leaves the
-// kept draws. Held only within its frame, while the caller's textures live.
+// A draw as it was asked for, held until its frame ends (while the caller's textures live):
+// what is compared with the last frame's draws, and drawn.
 struct SdlRendererBase::Held {
   enum class Kind : uint8_t { Quad, Triangles, Text } kind = Kind::Quad;
   const Texture* tex = nullptr;
@@ -319,62 +319,30 @@ struct SdlRendererBase::Held {
     }
     return s.h;
   }
-  // Canvas area the draw covers, roughly (its bounds, within its clip).
-  double Area() const {
-    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    auto bounds = [&](const Vec2* p, size_t n) {
-      if (n == 0) return;
-      x0 = x1 = p[0].x;
-      y0 = y1 = p[0].y;
-      for (size_t i = 1; i < n; ++i) {
-        x0 = std::min(x0, p[i].x);
-        x1 = std::max(x1, p[i].x);
-        y0 = std::min(y0, p[i].y);
-        y1 = std::max(y1, p[i].y);
-      }
-    };
-    switch (kind) {
-      case Kind::Quad:
-        bounds(quad, 4);
-        break;
-      case Kind::Triangles: {
-        std::vector<Vec2> p;
-        p.reserve(verts.size());
-        for (const Vertex& v : verts) p.push_back(v.pos);
-        bounds(p.data(), p.size());
-        break;
-      }
-      case Kind::Text:
-        x0 = topLeft.x;
-        x1 = topLeft.x + 0.6f * style.fontSize * static_cast<float>(text.size());
-        y1 = topLeft.y;
-        y0 = topLeft.y - 1.2f * style.fontSize;
-        break;
-    }
-    if (st.hasClip) {
-      x0 = std::max(x0, st.clip.x);
-      x1 = std::min(x1, st.clip.x + st.clip.w);
-      y0 = std::max(y0, st.clip.y);
-      y1 = std::min(y1, st.clip.y + st.clip.h);
-    }
-    if (!(x1 > x0) || !(y1 > y0)) return 0;
-    return static_cast<double>(x1 - x0) * (y1 - y0);
-  }
+  uint64_t sig = 0;
+  PixelRect box;  // output pixels the draw may touch (a little more)
 };
 
 struct SdlRendererBase::Reuse {
   bool on = true;
-  SDL_Texture* kept = nullptr;     // the output after the kept draws
-  std::vector<uint64_t> keptSigs;  // those draws
-  uint64_t keptHeader = 0;         // the clear colour, output and mapping they were drawn on
-  uint64_t header = 0;             // this frame's
-  std::vector<uint64_t> sigs, prevSigs;  // this frame's draws so far, the previous frame's
-  std::vector<double> areaUpTo;          // output pixels of this frame's draws, summed
-  size_t samePrev = 0;  // leading draws of this frame equal to the previous frame's
-  size_t plan = 0;      // keep the output after this many draws (what the last two frames shared)
-  bool live = false;    // drawing: the held draws were drawn, or the kept output copied
-  bool unsettled = false;  // a draw drawn so far made or scaled a copy
-  std::vector<Held> held;
+  uint64_t header = 0;      // this frame's clear colour, output and mapping
+  Color clear;
+  std::vector<Held> draws;  // this frame's, drawn when it ends
+  // What the last finished frame drew: compared with this frame's draws, it tells which
+  // pixels can change.
+  struct Past {
+    uint64_t sig = 0;
+    PixelRect box;
+    bool unsettled = false;  // drawn from a copy still to be made or replaced
+  };
+  std::vector<Past> past, now;
+  uint64_t pastHeader = 0;
+  bool pastValid = false;
+  // The output after the leading draws that stay put (the board under a dialog, its
+  // dimming), kept to start frames from.
+  SDL_Texture* kept = nullptr;
+  std::vector<uint64_t> keptSigs;
+  uint64_t keptHeader = 0;
 };
 
 SdlRendererBase::SdlRendererBase() : caches_(std::make_unique<Caches>()), reuse_(std::make_unique<Reuse>()) {}
@@ -395,6 +363,7 @@ void SdlRendererBase::Attach(SDL_Renderer* r) {
 }
 
 void SdlRendererBase::Detach() {
+  if (reuse_) reuse_->pastValid = false;
   DropKept();
   if (caches_) {
     caches_->DropScratch();
@@ -426,6 +395,7 @@ void SdlRendererBase::ClearCaches() {
   caches_->texts.Clear();
   caches_->pixels.Clear();
   full_.clear();
+  reuse_->pastValid = false;
   DropKept();
 }
 
@@ -438,6 +408,7 @@ bool SdlRendererBase::PrepareTargets(int w, int h) {
   if (frames_[0]) SDL_QueryTexture(frames_[0], nullptr, nullptr, &tw, &th);
   if (frames_[0] && frames_[1] && tw == w && th == h) return true;
   for (auto& f : frames_) DestroyTex(f);
+  reuse_->pastValid = false;
   DropKept();
   hasFinished_ = false;
   for (auto& f : frames_) {
@@ -464,18 +435,6 @@ void SdlRendererBase::BeginFrame(Color clear) {
   SDL_SetRenderTarget(renderer_, frames_[back]);
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipSet_ = false;
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  PixelRect area = map_.CanvasArea().Intersect({0, 0, w, h});
-  bool bars = !(area == PixelRect{0, 0, w, h});
-  SDL_Color c = ToSdl(bars ? barColor : clear);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-  SDL_RenderClear(renderer_);
-  if (bars) {
-    c = ToSdl(clear);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-    SDL_Rect r{area.x, area.y, area.w, area.h};
-    SDL_RenderFillRect(renderer_, &r);
-  }
   stats_ = FrameStats{};
   fresh_ = 0;
   ++frameNo_;
@@ -483,6 +442,8 @@ void SdlRendererBase::BeginFrame(Color clear) {
   textBuilds_ = 0;
   inFrame_ = true;
   Reuse& r = *reuse_;
+  r.clear = clear;
+  r.draws.clear();
   DrawSig header;
   header.Word(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
   header.C(clear);
@@ -491,26 +452,18 @@ void SdlRendererBase::BeginFrame(Color clear) {
   header.V({map_.offsetX, map_.offsetY});
   header.V(canvas_);
   r.header = header.h;
-  if (r.kept && r.keptHeader != r.header) DropKept();
-  r.plan = r.samePrev;
-  r.prevSigs.swap(r.sigs);
-  r.sigs.clear();
-  r.areaUpTo.clear();
-  r.held.clear();
-  r.samePrev = 0;
-  r.live = false;
-  r.unsettled = false;
+  // On the software renderers draws are held and drawn when the frame ends.
+  deferring_ = software_ && r.on;
+  if (!deferring_) {
+    r.pastValid = false;
+    ClearWithin({0, 0, w, h});
+  }
 }
 
 void SdlRendererBase::EndFrame() {
   if (!inFrame_) return;
-  if (Reuse& r = *reuse_; !r.live && !r.held.empty()) {
-    // The frame ended within the kept draws: they are drawn after all.
-    r.live = true;
-    std::vector<Held> held = std::move(r.held);
-    r.held.clear();
-    for (size_t i = 0; i < held.size(); ++i) Replay(held[i], i);
-  }
+  if (deferring_) Compose();
+  deferring_ = false;
   inFrame_ = false;
   int back = 1 - front_;
   Present(frames_[back]);
@@ -563,6 +516,7 @@ void SdlRendererBase::Warm(const std::function<void(IRenderer&)>& draws) {
 bool SdlRendererBase::ApplyClip(const DrawState& st, PixelRect& clip) {
   clip = map_.CanvasArea().Intersect({0, 0, map_.outputWidth, map_.outputHeight});
   if (st.hasClip) clip = clip.Intersect(map_.ToOutputRect(st.clip));
+  if (hasLimit_) clip = clip.Intersect(limit_);
   if (clip.empty()) return false;
   if (!clipSet_ || !(clip == clip_)) {
     SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
@@ -901,46 +855,103 @@ bool SdlRendererBase::DrawTurning(const Texture& tex, const Rect& src, int w, in
 
 void SdlRendererBase::SetFrameReuse(bool on) {
   reuse_->on = on;
-  if (!on) DropKept();
-}
-
-void SdlRendererBase::DropKept() {
-  if (!reuse_) return;
-  DestroyTex(reuse_->kept);
-  reuse_->keptSigs.clear();
+  reuse_->pastValid = false;
+  DropKept();
 }
 
 int SdlRendererBase::Unsettled() const {
   return stats_.spriteBuilds + stats_.textBuilds + stats_.scaled + fresh_;
 }
 
-bool SdlRendererBase::Hold(Held& d) {
-  Reuse& r = *reuse_;
-  const uint64_t sig = d.Signature();
-  const size_t k = r.sigs.size();
-  r.sigs.push_back(sig);
-  if (r.samePrev == k && k < r.prevSigs.size() && r.prevSigs[k] == sig) ++r.samePrev;
-  r.areaUpTo.push_back((k ? r.areaUpTo[k - 1] : 0.0) + d.Area() * map_.scale * map_.scale);
-  if (r.live) return false;
-  if (r.kept && r.keptHeader == r.header && k < r.keptSigs.size() && r.keptSigs[k] == sig) {
-    r.held.push_back(std::move(d));
-    if (k + 1 == r.keptSigs.size()) {
-      CopyKept();
-      r.held.clear();
-      r.live = true;
-      stats_.reused = static_cast<int>(k + 1);
-    }
-    return true;
-  }
-  // This frame leaves the kept draws: the ones held back are drawn after all.
-  r.live = true;
-  std::vector<Held> held = std::move(r.held);
-  r.held.clear();
-  for (size_t i = 0; i < held.size(); ++i) Replay(held[i], i);
-  return false;
+namespace {
+
+bool Inside(const PixelRect& in, const PixelRect& out);
+
+}  // namespace
+
+// A copy scaled by SDL and cut at the edge of the area drawn again may sample other source
+// pixels than the same copy drawn whole.
+void SdlRendererBase::NoteScaled(const PixelRect& dst) {
+  if (hasLimit_ && !Inside(dst, limit_)) cutScaled_ = true;
 }
 
-void SdlRendererBase::Replay(Held& d, size_t index) {
+namespace {
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Inside(const PixelRect& in, const PixelRect& out) {
+  return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w && in.y + in.h <= out.y + out.h;
+}
+
+int64_t Area(const PixelRect& r) { return r.empty() ? 0 : static_cast<int64_t>(r.w) * r.h; }
+
+}  // namespace
+
+// Output pixels a draw may touch: the bounds of its points, a pixel or two wider for
+// rounding and filtering, within its clip. Text is measured generously; what it really
+// covered is checked when it is drawn.
+PixelRect SdlRendererBase::DrawBox(const Held& d) const {
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  auto add = [&](Vec2 canvas, bool first) {
+    Vec2 o = map_.ToOutput(canvas);
+    if (first) {
+      x0 = x1 = o.x;
+      y0 = y1 = o.y;
+    } else {
+      x0 = std::min(x0, o.x);
+      x1 = std::max(x1, o.x);
+      y0 = std::min(y0, o.y);
+      y1 = std::max(y1, o.y);
+    }
+  };
+  float margin = 2;
+  switch (d.kind) {
+    case Held::Kind::Quad:
+      for (int i = 0; i < 4; ++i) add(d.quad[i], i == 0);
+      break;
+    case Held::Kind::Triangles:
+      for (size_t i = 0; i < d.verts.size(); ++i) add(d.verts[i].pos, i == 0);
+      break;
+    case Held::Kind::Text: {
+      // No glyph is wider than its size nor a line taller than one and a half (measuring
+      // would open the font at every size of a tween).
+      size_t points = 0;
+      for (unsigned char c : d.text) points += (c & 0xC0) != 0x80;
+      const float size = d.style.fontSize, pad = 0.5f * size + 2 * d.style.outlineWidth;
+      add({d.topLeft.x - pad, d.topLeft.y + pad}, true);
+      add({d.topLeft.x + 1.1f * size * static_cast<float>(points) + pad, d.topLeft.y - 1.5f * size - pad}, false);
+      break;
+    }
+  }
+  if (!std::isfinite(x0 + x1 + y0 + y1)) return {0, 0, map_.outputWidth, map_.outputHeight};
+  constexpr float kLimit = 1 << 24;
+  x0 = std::clamp(std::floor(x0 - margin), -kLimit, kLimit);
+  y0 = std::clamp(std::floor(y0 - margin), -kLimit, kLimit);
+  x1 = std::clamp(std::ceil(x1 + margin), -kLimit, kLimit);
+  y1 = std::clamp(std::ceil(y1 + margin), -kLimit, kLimit);
+  PixelRect box{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+  box = box.Intersect({0, 0, map_.outputWidth, map_.outputHeight});
+  if (d.st.hasClip) {
+    PixelRect c = map_.ToOutputRect(d.st.clip);
+    box = box.Intersect({c.x - 1, c.y - 1, c.w + 2, c.h + 2});
+  }
+  return box;
+}
+
+void SdlRendererBase::Record(Held&& d) {
+  d.sig = d.Signature();
+  d.box = DrawBox(d);
+  reuse_->draws.push_back(std::move(d));
+}
+
+// Draws a held draw now; true when it drew from settled copies only.
+bool SdlRendererBase::Replay(Held& d) {
   const int before = Unsettled();
   switch (d.kind) {
     case Held::Kind::Quad:
@@ -951,36 +962,49 @@ void SdlRendererBase::Replay(Held& d, size_t index) {
                    static_cast<int>(d.indices.size()), d.st);
       break;
     case Held::Kind::Text:
+      textDrawn_ = {};
       TextNow(d.text, d.topLeft, d.style, d.st);
+      if (!textDrawn_.empty()) {
+        if (!Inside(textDrawn_, d.box)) outsideBox_ = true;
+        d.box = Union(d.box, textDrawn_);
+      }
       break;
   }
-  AfterDraw(index, before);
+  return Unsettled() == before;
 }
 
-// After draw `index` was drawn: the output is kept when the draws up to it repeat the
-// previous frame's, which repeated the one before, and drew only settled copies.
-void SdlRendererBase::AfterDraw(size_t index, int before) {
-  Reuse& r = *reuse_;
-  if (Unsettled() != before) r.unsettled = true;
-  if (index + 1 != r.plan || r.unsettled || r.samePrev < r.plan) return;
-  if (r.areaUpTo[index] < kKeepScreens * map_.outputWidth * map_.outputHeight) return;
-  if (stats_.reused > 0 && static_cast<size_t>(stats_.reused) >= r.plan) return;
-  Keep();
-}
-
-void SdlRendererBase::CopyKept() {
+// Fills what BeginFrame cleared (bars and canvas) within `within`.
+void SdlRendererBase::ClearWithin(const PixelRect& within) {
+  const PixelRect all{0, 0, map_.outputWidth, map_.outputHeight};
+  const PixelRect area = map_.CanvasArea().Intersect(all);
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipSet_ = false;
-  SDL_RenderCopy(renderer_, reuse_->kept, nullptr, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  auto fill = [&](const PixelRect& r, Color c) {
+    PixelRect x = r.Intersect(within);
+    if (x.empty()) return;
+    SDL_Color q = ToSdl(c);
+    SDL_SetRenderDrawColor(renderer_, q.r, q.g, q.b, 255);
+    SDL_Rect sr{x.x, x.y, x.w, x.h};
+    SDL_RenderFillRect(renderer_, &sr);
+  };
+  if (!(area == all)) fill(all, barColor);
+  fill(area, reuse_->clear);
 }
 
-void SdlRendererBase::Keep() {
+void SdlRendererBase::DropKept() {
+  if (!reuse_) return;
+  DestroyTex(reuse_->kept);
+  reuse_->keptSigs.clear();
+}
+
+// Keeps the output as it is now, after this frame's first `count` draws.
+void SdlRendererBase::Keep(size_t count) {
   Reuse& r = *reuse_;
   SDL_Texture* frame = frames_[1 - front_];
   if (!r.kept) {
     r.kept = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_TARGET, map_.outputWidth, map_.outputHeight);
     if (!r.kept) {
-      r.on = false;
       WarnOnce(std::string("Renderer: cannot keep a frame's output: ") + SDL_GetError());
       return;
     }
@@ -990,15 +1014,141 @@ void SdlRendererBase::Keep() {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderCopy(renderer_, frame, nullptr, nullptr);
   SDL_SetRenderTarget(renderer_, frame);
-  RestoreClip();
-  r.keptSigs.assign(r.sigs.begin(), r.sigs.begin() + static_cast<std::ptrdiff_t>(r.plan));
+  clipSet_ = false;
+  r.keptSigs.clear();
+  for (size_t i = 0; i < count; ++i) r.keptSigs.push_back(r.draws[i].sig);
   r.keptHeader = r.header;
+}
+
+// The frame's draws, drawn when it ends, in the cheapest of four ways that all give the
+// same pixels: everything; the last frame copied and only the area where draws changed
+// drawn again; the kept output of the leading draws that stay put and the rest on it; or
+// the last frame, with the kept output and the rest drawn again in the changed area.
+void SdlRendererBase::Compose() {
+  Reuse& r = *reuse_;
+  const PixelRect all{0, 0, map_.outputWidth, map_.outputHeight};
+  const int64_t screen = Area(all);
+  const size_t n = r.draws.size(), m = r.past.size();
+  const bool pastOk = r.pastValid && r.pastHeader == r.header && hasFinished_;
+  size_t kept = 0;
+  if (r.kept && r.keptHeader == r.header && r.keptSigs.size() <= n) {
+    kept = r.keptSigs.size();
+    for (size_t i = 0; i < kept; ++i)
+      if (r.draws[i].sig != r.keptSigs[i]) {
+        kept = 0;
+        break;
+      }
+  }
+  PixelRect changed;
+  size_t still = 0;  // leading draws as the last frame drew them, from settled copies
+  if (pastOk) {
+    while (still < n && still < m && r.draws[still].sig == r.past[still].sig && !r.past[still].unsettled) ++still;
+    for (size_t i = still; i < std::max(n, m); ++i) {
+      const bool same = i < n && i < m && r.draws[i].sig == r.past[i].sig && !r.past[i].unsettled;
+      if (same) continue;
+      if (i < n) changed = Union(changed, r.draws[i].box);
+      if (i < m) changed = Union(changed, r.past[i].box);
+    }
+    changed = changed.Intersect(all);
+  }
+  // Costs in pixels blended; copying or clearing a pixel counts a fifth.
+  int64_t stillArea = 0, full = screen / 5, afterKept = screen / 5, dirty = 0, keptDirty = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const int64_t a = Area(r.draws[i].box), d = Area(r.draws[i].box.Intersect(changed));
+    if (i < still) stillArea += a;
+    full += a;
+    dirty += d;
+    if (i >= kept) {
+      afterKept += a;
+      keptDirty += d;
+    }
+  }
+  dirty += screen / 5 + Area(changed) / 5;
+  keptDirty += screen / 5 + Area(changed) / 5;
+  enum class Way { Full, Dirty, Kept, KeptDirty } way = Way::Full;
+  int64_t best = full;
+  auto consider = [&](bool ok, int64_t cost, Way w) {
+    if (ok && cost < best) {
+      best = cost;
+      way = w;
+    }
+  };
+  // A longer run of still draws worth keeping is kept from a frame that draws it whole.
+  const bool keepMore = still > kept && stillArea >= kKeepScreens * screen;
+  consider(kept > 0, afterKept, Way::Kept);
+  if (!keepMore) {
+    consider(pastOk, dirty, Way::Dirty);
+    consider(pastOk && kept > 0, keptDirty, Way::KeptDirty);
+  }
+
+  r.now.assign(n, {});
+  bool settled = true;  // every draw so far from settled copies
+  auto run = [&](size_t from, bool within) {
+    for (size_t i = from; i < n; ++i) {
+      Held& d = r.draws[i];
+      r.now[i].sig = d.sig;
+      if (within && d.box.Intersect(changed).empty()) {
+        ++stats_.reused;
+        r.now[i].box = i < m && r.past[i].sig == d.sig ? Union(d.box, r.past[i].box) : d.box;
+        continue;
+      }
+      r.now[i].unsettled = !Replay(d);
+      settled = settled && !r.now[i].unsettled;
+      r.now[i].box = d.box;
+      if (!within && keepMore && i + 1 == still && settled) Keep(still);
+    }
+  };
+  auto leading = [&](size_t count) {
+    stats_.reused += static_cast<int>(count);
+    for (size_t i = 0; i < count; ++i) r.now[i] = {r.draws[i].sig, r.draws[i].box, false};
+  };
+  const bool partial = way == Way::Dirty || way == Way::KeptDirty;
+  if (partial) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipSet_ = false;
+    SDL_RenderCopy(renderer_, frames_[front_], nullptr, nullptr);
+    if (!changed.empty()) {
+      SDL_Rect c{changed.x, changed.y, changed.w, changed.h};
+      if (way == Way::KeptDirty) SDL_RenderCopy(renderer_, r.kept, &c, &c);
+      else ClearWithin(changed);
+      limit_ = changed;
+      hasLimit_ = true;
+      outsideBox_ = cutScaled_ = false;
+      if (way == Way::KeptDirty) leading(kept);
+      run(way == Way::KeptDirty ? kept : 0, true);
+      hasLimit_ = false;
+      // A line drawn wider than measured, or a scaled copy cut at the edge of the area,
+      // may differ from the frame drawn whole: this one is.
+      if (outsideBox_ || cutScaled_) way = Way::Full;
+    } else {
+      stats_.reused = static_cast<int>(n);
+      for (size_t i = 0; i < n; ++i) r.now[i] = r.past[i];
+    }
+  } else if (way == Way::Kept) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipSet_ = false;
+    SDL_RenderCopy(renderer_, r.kept, nullptr, nullptr);
+    leading(kept);
+    run(kept, false);
+  }
+  if (way == Way::Full) {
+    stats_ = FrameStats{};
+    fresh_ = 0;
+    settled = true;
+    ClearWithin(all);
+    run(0, false);
+  }
+  cutScaled_ = outsideBox_ = false;
+  r.past.swap(r.now);
+  r.pastHeader = r.header;
+  r.pastValid = true;
+  r.draws.clear();
 }
 
 void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 quad[4], Color tint,
                                const DrawState& st) {
   if (!inFrame_ || !quad) return;
-  if (warming_ || !software_ || !reuse_->on) return QuadNow(tex, src, quad, tint, st);
+  if (warming_ || !deferring_) return QuadNow(tex, src, quad, tint, st);
   Held d;
   d.kind = Held::Kind::Quad;
   d.tex = tex;
@@ -1006,41 +1156,32 @@ void SdlRendererBase::DrawQuad(const Texture* tex, const Rect& src, const Vec2 q
   std::copy(quad, quad + 4, d.quad);
   d.tint = tint;
   d.st = st;
-  if (Hold(d)) return;
-  const int before = Unsettled();
-  QuadNow(tex, src, quad, tint, st);
-  AfterDraw(reuse_->sigs.size() - 1, before);
+  Record(std::move(d));
 }
 
 void SdlRendererBase::DrawTriangles(const Texture* tex, const Vertex* verts, int count, const int* indices,
                                     int indexCount, const DrawState& st) {
   if (!inFrame_ || !verts || !indices || count <= 0 || indexCount <= 0) return;
-  if (warming_ || !software_ || !reuse_->on) return TrianglesNow(tex, verts, count, indices, indexCount, st);
+  if (warming_ || !deferring_) return TrianglesNow(tex, verts, count, indices, indexCount, st);
   Held d;
   d.kind = Held::Kind::Triangles;
   d.tex = tex;
   d.verts.assign(verts, verts + count);
   d.indices.assign(indices, indices + indexCount);
   d.st = st;
-  if (Hold(d)) return;
-  const int before = Unsettled();
-  TrianglesNow(tex, verts, count, indices, indexCount, st);
-  AfterDraw(reuse_->sigs.size() - 1, before);
+  Record(std::move(d));
 }
 
 void SdlRendererBase::DrawText(std::string_view utf8, Vec2 topLeft, const TextStyle& style, const DrawState& st) {
   if (!inFrame_ || utf8.empty()) return;
-  if (warming_ || !software_ || !reuse_->on) return TextNow(utf8, topLeft, style, st);
+  if (warming_ || !deferring_) return TextNow(utf8, topLeft, style, st);
   Held d;
   d.kind = Held::Kind::Text;
   d.text = std::string(utf8);
   d.topLeft = topLeft;
   d.style = style;
   d.st = st;
-  if (Hold(d)) return;
-  const int before = Unsettled();
-  TextNow(utf8, topLeft, style, st);
-  AfterDraw(reuse_->sigs.size() - 1, before);
+  Record(std::move(d));
 }
 
 void SdlRendererBase::QuadNow(const Texture* tex, const Rect& src, const Vec2 quad[4], Color tint,
@@ -1111,8 +1252,10 @@ void SdlRendererBase::QuadNow(const Texture* tex, const Rect& src, const Vec2 qu
       if (warming_) return;
       Modulate(t, sd.modulate ? tint : Color::White());
       if (sd.modulate && software_) ++fresh_;  // baked into a copy of its own in a later frame
-      if (sd.stand) StandInCopy(t, dst, 0, flip);
-      else if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, t, sd.part, &dst);
+      if (sd.stand) {
+        NoteScaled({dst.x, dst.y, dst.w, dst.h});
+        StandInCopy(t, dst, 0, flip);
+      } else if (flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, t, sd.part, &dst);
       else SDL_RenderCopyEx(renderer_, t, sd.part, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
       ++stats_.copies;
       return;
@@ -1124,6 +1267,7 @@ void SdlRendererBase::QuadNow(const Texture* tex, const Rect& src, const Vec2 qu
       SDL_FRect d{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(w), static_cast<float>(h)};
       SDL_Rect si{static_cast<int>(s.x), static_cast<int>(s.y), std::max(1, static_cast<int>(s.w)),
                   std::max(1, static_cast<int>(s.h))};
+      NoteScaled({x0, y0, w, h});
       SDL_RenderCopyExF(renderer_, f, &si, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
       ++stats_.copies;
     }
@@ -1150,7 +1294,11 @@ void SdlRendererBase::QuadNow(const Texture* tex, const Rect& src, const Vec2 qu
         bool mirrored = e1.x * e2.y - e1.y * e2.x > 0;
         Vec2 c = (p[0] + p[2]) * 0.5f;
         SDL_FRect d{c.x - l1 / 2, c.y - l2 / 2, l1, l2};
-        if (sd.stand) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        if (sd.stand) {
+          NoteScaled({static_cast<int>(std::floor(d.x)) - 1, static_cast<int>(std::floor(d.y)) - 1,
+                      static_cast<int>(std::ceil(d.w)) + 2, static_cast<int>(std::ceil(d.h)) + 2});
+          SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        }
         SDL_RenderCopyExF(renderer_, t, sd.part, &d, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
         if (sd.stand) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         ++stats_.rotated;
@@ -1324,6 +1472,8 @@ void SdlRendererBase::TextNow(std::string_view utf8, Vec2 topLeft, const TextSty
         return;
       }
       SDL_Rect dst{x0, y0, w, h};
+      textDrawn_ = {x0, y0, w, h};
+      NoteScaled(textDrawn_);
       if (!warming_) StandInCopy(standTex, dst, 0, SDL_FLIP_NONE);
       ++stats_.texts;
       ++stats_.scaled;
@@ -1375,6 +1525,7 @@ void SdlRendererBase::TextNow(std::string_view utf8, Vec2 topLeft, const TextSty
     }
   }
   SDL_Rect dst{x0, y0, w, h};
+  textDrawn_ = {x0, y0, w, h};
   if (!warming_) SDL_RenderCopy(renderer_, t, nullptr, &dst);
   ++stats_.texts;
 }

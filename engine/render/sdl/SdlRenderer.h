@@ -17,12 +17,11 @@
 // would have had without the tween a few frames after it stops. Warm() makes copies
 // ahead of time (a dialog about to open) without drawing.
 //
-// On the software renderers the leading draws of a frame that repeat those of the frames
-// before (the board under an open dialog, the dialog's dimming) are not drawn again: once
-// they have been drawn alike in two frames with every copy settled, the output after them
-// is kept, and a frame that starts with the same draws copies it and draws only the rest.
-// A frame that leaves the kept draws earlier draws everything, so the output is what it
-// would have been without the reuse.
+// On the software renderers a frame's draws are held and drawn when it ends, compared with
+// the last frame's: where they repeat it, drawn from settled copies, its pixels are copied
+// and only the area where draws changed is drawn again; the output after the leading draws
+// that stay put (the board under a dialog, its dimming) is kept to start frames from. Each
+// frame takes the cheapest of these ways, and every way gives the pixels of drawing it whole.
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,13 +76,13 @@ class SdlRendererBase : public IRenderer {
     int culled = 0;      // draws outside the clip or the output
     int spriteBuilds = 0, textBuilds = 0;  // cache misses
     int scaled = 0;  // sprites and texts drawn scaled from a copy of another size
-    int reused = 0;  // leading draws not drawn: the kept output after them was copied
+    int reused = 0;  // draws not drawn again: their pixels were copied from the last frame or the kept output
   };
   const FrameStats& lastFrameStats() const { return lastStats_; }
   void SetCacheBudget(size_t spriteBytes, size_t textBytes);
   void ClearCaches();
-  // Keeping the output after a frame's repeated leading draws (on by default where it
-  // pays: the software renderers).
+  // Drawing only what changed from the last frame (on by default where it pays: the
+  // software renderers).
   void SetFrameReuse(bool on);
 
  protected:
@@ -141,19 +140,21 @@ class SdlRendererBase : public IRenderer {
   void WarnOnce(const std::string& msg);
   struct Held;
   struct Reuse;
-  // Frame reuse around each draw: true when the draw is held back (it repeats the kept
-  // draws so far); AfterDraw keeps the output when the planned draws are done.
-  bool Hold(Held& draw);
-  void AfterDraw(size_t index, int unsettledBefore);
+  // Frame reuse: draws are held and drawn when the frame ends (Compose), only within the
+  // area where they differ from the last frame's.
+  PixelRect DrawBox(const Held& d) const;
+  void Record(Held&& d);
+  bool Replay(Held& d);
+  void Compose();
+  void Keep(size_t count);
+  void DropKept();
+  void ClearWithin(const PixelRect& within);
+  void NoteScaled(const PixelRect& dst);
   int Unsettled() const;
-  void Replay(Held& draw, size_t index);
   void QuadNow(const Texture* tex, const Rect& src, const Vec2 quad[4], Color tint, const DrawState& st);
   void TrianglesNow(const Texture* tex, const Vertex* verts, int count, const int* indices, int indexCount,
                     const DrawState& st);
   void TextNow(std::string_view utf8, Vec2 topLeft, const TextStyle& style, const DrawState& st);
-  void CopyKept();
-  void Keep();
-  void DropKept();
 
   std::unique_ptr<Caches> caches_;
   std::unordered_map<uint64_t, std::unique_ptr<FullTexture>> full_;
@@ -174,6 +175,12 @@ class SdlRendererBase : public IRenderer {
   std::unordered_map<std::string, bool> warned_;
   std::unique_ptr<Reuse> reuse_;
   int fresh_ = 0;  // draws this frame whose pixels change once their copies settle
+  bool deferring_ = false;   // this frame's draws are held until it ends
+  bool hasLimit_ = false;    // drawing only within limit_ (the area that changed)
+  PixelRect limit_;
+  PixelRect textDrawn_;      // where the last line of text went
+  bool outsideBox_ = false;  // a line went beyond the area it was measured to cover
+  bool cutScaled_ = false;   // a scaled copy was cut at the edge of limit_
 };
 
 // Rendering with no display: a software renderer drawing into memory. The canvas is the

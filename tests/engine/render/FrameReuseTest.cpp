@@ -1,5 +1,5 @@
-// Reusing the output of a frame's repeated leading draws must never show: a renderer that
-// reuses draws every frame exactly as one that draws everything.
+// Drawing a frame again only where it changed must never show: a renderer that reuses the
+// last frame draws every frame exactly as one that draws everything.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -96,10 +96,11 @@ TEST(FrameReuseTest, EveryFrameEqualsTheOneDrawnWithoutReuse) {
     EXPECT_EQ(plain.lastFrameStats().reused, 0);
     const int reused = reusing.lastFrameStats().reused;
     if (reused > 0) ++reusedFrames;
-    // Still frames reuse all the leading draws; the frame after any change draws them.
-    if (frame == 10 || frame == 19 || frame == 47) EXPECT_EQ(reused, Scene::kLeadingDraws);
-    if (frame == 12 || frame == 20 || frame == 26 || frame == 30) EXPECT_EQ(reused, 0);
-    if (frame == 36) EXPECT_LT(reused, Scene::kLeadingDraws) << "a fading dimming is drawn";
+    // Still frames draw again only around what moves; a change of the clear colour
+    // or of the whole picture draws everything.
+    if (frame == 10 || frame == 19 || frame == 47) EXPECT_GE(reused, 12);
+    if (frame == 12) EXPECT_GT(reused, 0) << "one tile moved";
+    if (frame == 26 || frame == 30) EXPECT_EQ(reused, 0);
   }
   EXPECT_GE(reusedFrames, 25);
 }
@@ -130,18 +131,28 @@ TEST(FrameReuseTest, CopiesStillSettlingAreNotKept) {
   EXPECT_TRUE(reusedAfterResize);
 }
 
-TEST(FrameReuseTest, SmallScenesAreDrawnWhole) {
+TEST(FrameReuseTest, AStillFrameIsACopyAndAMoveRedrawsItsSurroundings) {
   OffscreenRenderer r(540, 960);
   auto tex = test::MakeTexture(8, 8, [](int, int) { return Color(1, 0, 0); });
   DrawState none;
-  // A few small sprites cost less than copying a kept frame: never reused.
-  for (int frame = 0; frame < 6; ++frame) {
+  auto frame = [&](float lastX) {
     r.BeginFrame(Color::Black());
-    for (int i = 0; i < 5; ++i) r.DrawQuad(tex.get(), {0, 0, 8, 8}, Quad({100.f * i, 100, 80, 80}).p, Color::White(), none);
+    for (int i = 0; i < 4; ++i) r.DrawQuad(tex.get(), {0, 0, 8, 8}, Quad({200.f * i, 100, 80, 80}).p, Color::White(), none);
+    r.DrawQuad(tex.get(), {0, 0, 8, 8}, Quad({lastX, 1500, 80, 80}).p, Color::White(), none);
     r.EndFrame();
-    EXPECT_EQ(r.lastFrameStats().reused, 0);
-    EXPECT_EQ(r.lastFrameStats().copies, 5);
-  }
+  };
+  frame(800);
+  EXPECT_EQ(r.lastFrameStats().copies, 5);
+  frame(800);
+  frame(800);
+  EXPECT_EQ(r.lastFrameStats().reused, 5);
+  EXPECT_EQ(r.lastFrameStats().copies, 0);
+  frame(820);  // far from the others: only it is drawn again
+  EXPECT_EQ(r.lastFrameStats().reused, 4);
+  EXPECT_EQ(r.lastFrameStats().copies, 1);
+  EXPECT_TRUE(test::PixelIs(*r.ReadOutput(), 425, 1 + static_cast<int>((1920 - 1540) * 0.5f), Color(1, 0, 0)));
+  EXPECT_TRUE(test::PixelIs(*r.ReadOutput(), 402, 1 + static_cast<int>((1920 - 1540) * 0.5f), Color::Black()))
+      << "where it was is cleared";
 }
 
 }  // namespace
