@@ -1444,6 +1444,18 @@ void SdlRendererBase::TextNow(std::string_view utf8, Vec2 topLeft, const TextSty
   TextKey asked{std::string(utf8), size, static_cast<int>(style.weight), outlinePx, 0, 0, fill.Packed(),
                 line.Packed(), st.grey};
   const bool steady = caches_->textsSeen[asked].Held(frameNo_) || warming_;
+  // A line fading (its alpha changes from frame to frame) is drawn from its opaque copy with
+  // the alpha applied as it is copied, not rasterised again at every alpha.
+  if (!steady && textAlpha_ == 255 && fill.a < 255 && (!outline || line.a == fill.a)) {
+    TextStyle opaque = style;
+    opaque.color.a = 1;
+    opaque.outlineColor.a = 1;
+    textAlpha_ = fill.a;
+    TextNow(utf8, topLeft, opaque, st);
+    textAlpha_ = 255;
+    ++fresh_;
+    return;
+  }
   TextKey source = asked;
   source.size = source.outline = 0;
   const TextCopy* stand = nullptr;
@@ -1474,7 +1486,11 @@ void SdlRendererBase::TextNow(std::string_view utf8, Vec2 topLeft, const TextSty
       SDL_Rect dst{x0, y0, w, h};
       textDrawn_ = {x0, y0, w, h};
       NoteScaled(textDrawn_);
-      if (!warming_) StandInCopy(standTex, dst, 0, SDL_FLIP_NONE);
+      if (!warming_) {
+        SDL_SetTextureAlphaMod(standTex, textAlpha_);
+        StandInCopy(standTex, dst, 0, SDL_FLIP_NONE);
+        SDL_SetTextureAlphaMod(standTex, 255);
+      }
       ++stats_.texts;
       ++stats_.scaled;
       return;
@@ -1526,7 +1542,11 @@ void SdlRendererBase::TextNow(std::string_view utf8, Vec2 topLeft, const TextSty
   }
   SDL_Rect dst{x0, y0, w, h};
   textDrawn_ = {x0, y0, w, h};
-  if (!warming_) SDL_RenderCopy(renderer_, t, nullptr, &dst);
+  if (!warming_) {
+    SDL_SetTextureAlphaMod(t, textAlpha_);
+    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+    SDL_SetTextureAlphaMod(t, 255);
+  }
   ++stats_.texts;
 }
 

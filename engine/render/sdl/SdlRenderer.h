@@ -181,6 +181,7 @@ class SdlRendererBase : public IRenderer {
   PixelRect textDrawn_;      // where the last line of text went
   bool outsideBox_ = false;  // a line went beyond the area it was measured to cover
   bool cutScaled_ = false;   // a scaled copy was cut at the edge of limit_
+  uint8_t textAlpha_ = 255;  // applied to a line as it is copied (a line fading)
 };
 
 // Rendering with no display: a software renderer drawing into memory. The canvas is the

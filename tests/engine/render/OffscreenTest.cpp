@@ -267,6 +267,41 @@ TEST_F(OffscreenTest, SizesPassedAgainOrAtATweensTurnMakeNoCopies) {
   EXPECT_EQ(r.lastFrameStats().textBuilds, 1) << "a size held still is";
 }
 
+// A line fading in is rasterised once, not at every alpha, and looks as the line drawn at
+// that alpha; held at one alpha, it gets its exact copy.
+TEST_F(OffscreenTest, AFadingLineIsRasterisedOnce) {
+  TextStyle style;
+  style.fontSize = 80;
+  style.outlineWidth = 4;
+  auto frame = [&](OffscreenRenderer& out, float alpha) {
+    style.color = Color(1, 0.8f, 0.2f, alpha);
+    style.outlineColor = Color(0.1f, 0.1f, 0.3f, alpha);
+    out.BeginFrame(kBg);
+    out.DrawText("Level up", {200, 1000}, style, none);
+    out.EndFrame();
+  };
+  int built = 0;
+  for (int f = 1; f <= 12; ++f) {
+    frame(r, f / 16.f);
+    built += r.lastFrameStats().textBuilds;
+  }
+  EXPECT_EQ(built, 1);
+  OffscreenRenderer exact{540, 960};
+  for (int f = 0; f < 4; ++f) frame(exact, 12 / 16.f);
+  auto a = r.ReadOutput(), b = exact.ReadOutput();
+  ASSERT_TRUE(a && b);
+  test::InkBox ink = test::FindInk(*b, kBg);
+  ASSERT_FALSE(ink.empty());
+  int far = 0;
+  for (size_t i = 0; i < a->rgba.size(); i += 4)
+    for (int k = 0; k < 3; ++k) far += std::abs(a->rgba[i + k] - b->rgba[i + k]) > 24;
+  EXPECT_LT(far, ink.width() * ink.height() / 50) << "the faded copy looks as the line drawn at its alpha";
+  for (int f = 0; f < 3; ++f) frame(r, 12 / 16.f);
+  auto c = r.ReadOutput();
+  ASSERT_TRUE(c);
+  EXPECT_TRUE(c->rgba == b->rgba) << "held at one alpha, the line is drawn exactly";
+}
+
 TEST_F(OffscreenTest, WarmingMakesCopiesAndDrawsNothing) {
   auto tex = test::MakeTexture(32, 32, [](int, int) { return Color(0, 1, 0); });
   TextStyle style;
