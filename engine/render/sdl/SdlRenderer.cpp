@@ -1519,6 +1519,18 @@ void SdlRendererBase::TextNow(std::string_view utf8, Vec2 topLeft, const TextSty
   SDL_Texture* t = nullptr;
   if (SDL_Texture** hit = caches_->texts.Find(key)) {
     t = *hit;
+  } else if (stand && !warming_ && !caches_->textsSeen[key].Held(frameNo_)) {
+    // The same size a pixel wider or narrower (a line in a tween): the kept copy will do
+    // until the line holds still.
+    textDrawn_ = {x0, y0, w, h};
+    NoteScaled(textDrawn_);
+    SDL_Rect dst{x0, y0, w, h};
+    SDL_SetTextureAlphaMod(standTex, textAlpha_);
+    StandInCopy(standTex, dst, 0, SDL_FLIP_NONE);
+    SDL_SetTextureAlphaMod(standTex, 255);
+    ++stats_.texts;
+    ++stats_.scaled;
+    return;
   } else {
     Image img = raster->fill;
     TintInPlace(img, fill);

@@ -263,8 +263,17 @@ TEST_F(OffscreenTest, SizesPassedAgainOrAtATweensTurnMakeNoCopies) {
     texts += r.lastFrameStats().textBuilds;
   }
   EXPECT_EQ(texts, 0) << "a size met in two frames at a bounce's turn is not rasterised";
-  for (int f = 0; f < 3; ++f) frame(250, 76);
-  EXPECT_EQ(r.lastFrameStats().textBuilds, 1) << "a size held still is";
+  for (float font : {60.1f, 60.4f, 60.2f, 60.45f, 60.3f, 60.f}) {  // one pixel size, a pixel wider or not
+    frame(250, font);
+    texts += r.lastFrameStats().textBuilds;
+  }
+  EXPECT_EQ(texts, 0) << "a line a pixel wider in a tween is drawn from its copy";
+  int held = 0;
+  for (int f = 0; f < 6; ++f) {
+    frame(250, 76);
+    held += r.lastFrameStats().textBuilds;
+  }
+  EXPECT_EQ(held, 1) << "a size held still is";
 }
 
 // A line fading in is rasterised once, not at every alpha, and looks as the line drawn at
