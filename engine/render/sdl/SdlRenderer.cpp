@@ -1426,6 +1426,18 @@ void SdlRendererBase::TrianglesNow(const Texture* tex, const Vertex* verts, int 
   flushGeometry(indexCount);
 }
 
+// A kept copy of a line drawn at another size in its place.
+void SdlRendererBase::TextStandIn(SDL_Texture* t, const PixelRect& at) {
+  textDrawn_ = at;
+  NoteScaled(at);
+  SDL_Rect dst{at.x, at.y, at.w, at.h};
+  SDL_SetTextureAlphaMod(t, textAlpha_);
+  StandInCopy(t, dst, 0, SDL_FLIP_NONE);
+  SDL_SetTextureAlphaMod(t, 255);
+  ++stats_.texts;
+  ++stats_.scaled;
+}
+
 void SdlRendererBase::TextNow(std::string_view utf8, Vec2 topLeft, const TextStyle& style, const DrawState& st) {
   if (!inFrame_ || utf8.empty() || !(style.fontSize > 0) || !Finite(topLeft)) return;
   bool outline = style.outlineWidth > 0 && style.outlineColor.a > 0;
@@ -1483,16 +1495,7 @@ void SdlRendererBase::TextNow(std::string_view utf8, Vec2 topLeft, const TextSty
         ++stats_.culled;
         return;
       }
-      SDL_Rect dst{x0, y0, w, h};
-      textDrawn_ = {x0, y0, w, h};
-      NoteScaled(textDrawn_);
-      if (!warming_) {
-        SDL_SetTextureAlphaMod(standTex, textAlpha_);
-        StandInCopy(standTex, dst, 0, SDL_FLIP_NONE);
-        SDL_SetTextureAlphaMod(standTex, 255);
-      }
-      ++stats_.texts;
-      ++stats_.scaled;
+      if (!warming_) TextStandIn(standTex, {x0, y0, w, h});
       return;
     }
   }
@@ -1522,14 +1525,7 @@ void SdlRendererBase::TextNow(std::string_view utf8, Vec2 topLeft, const TextSty
   } else if (stand && !warming_ && !caches_->textsSeen[key].Held(frameNo_)) {
     // The same size a pixel wider or narrower (a line in a tween): the kept copy will do
     // until the line holds still.
-    textDrawn_ = {x0, y0, w, h};
-    NoteScaled(textDrawn_);
-    SDL_Rect dst{x0, y0, w, h};
-    SDL_SetTextureAlphaMod(standTex, textAlpha_);
-    StandInCopy(standTex, dst, 0, SDL_FLIP_NONE);
-    SDL_SetTextureAlphaMod(standTex, 255);
-    ++stats_.texts;
-    ++stats_.scaled;
+    TextStandIn(standTex, {x0, y0, w, h});
     return;
   } else {
     Image img = raster->fill;

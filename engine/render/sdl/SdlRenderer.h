@@ -150,6 +150,7 @@ class SdlRendererBase : public IRenderer {
   void DropKept();
   void ClearWithin(const PixelRect& within);
   void NoteScaled(const PixelRect& dst);
+  void TextStandIn(SDL_Texture* t, const PixelRect& at);
   int Unsettled() const;
   void QuadNow(const Texture* tex, const Rect& src, const Vec2 quad[4], Color tint, const DrawState& st);
   void TrianglesNow(const Texture* tex, const Vertex* verts, int count, const int* indices, int indexCount,
