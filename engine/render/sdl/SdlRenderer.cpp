@@ -22,6 +22,9 @@ using sdlr::ToSdl;
 
 namespace {
 
+// Marks (as user data) a texture whose every pixel is opaque.
+char kOpaque;
+
 // Full textures (for geometry) unused this many frames are dropped.
 constexpr int64_t kFullTextureIdleFrames = 600;
 
@@ -408,6 +411,9 @@ SDL_Texture* SdlRendererBase::Upload(const Image& img) {
   SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  bool opaque = true;
+  for (size_t i = 3; i < img.rgba.size() && opaque; i += 4) opaque = img.rgba[i] == 255;
+  if (opaque) SDL_SetTextureUserData(t, &kOpaque);
   return t;
 }
 
@@ -612,10 +618,15 @@ void SdlRendererBase::StandInCopy(SDL_Texture* t, const SDL_Rect& dst, double an
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
 }
 
-void SdlRendererBase::Modulate(SDL_Texture* t, Color tint) {
+// A copy whose every pixel is opaque is copied without blending (several times faster on
+// the software renderer, and the same pixels) unless the tint fades it or it is turned
+// (the turned copy's corners are clear).
+void SdlRendererBase::Modulate(SDL_Texture* t, Color tint, bool turned) {
   SDL_Color c = ToSdl(tint);
   SDL_SetTextureColorMod(t, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(t, c.a);
+  if (SDL_GetTextureUserData(t) == &kOpaque)
+    SDL_SetTextureBlendMode(t, c.a == 255 && !turned ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 SDL_Texture* SdlRendererBase::Full(const Texture& tex, bool grey) {
@@ -820,7 +831,7 @@ void SdlRendererBase::QuadNow(const Texture* tex, const Rect& src, const Vec2 qu
       SpriteDraw sd = SpriteTexture(*tex, src, w, h, st.grey, tint);
       if (SDL_Texture* t = sd.texture) {
         if (warming_) return;
-        Modulate(t, sd.modulate ? tint : Color::White());
+        Modulate(t, sd.modulate ? tint : Color::White(), true);
         if (sd.modulate && software_) ++fresh_;
         // e1 runs along the sprite's bottom edge; a mirrored quad turns the other way.
         double angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979;
@@ -863,7 +874,7 @@ void SdlRendererBase::Geometry(const Texture* tex, const Vertex* verts, int coun
     sv[i].color = ToSdl(c);
     sv[i].tex_coord = {verts[i].uv.x, verts[i].uv.y};
   }
-  if (t) Modulate(t, Color::White());
+  if (t) Modulate(t, Color::White(), true);
   SDL_RenderGeometry(renderer_, t, sv.data(), count, indices, indexCount);
   ++stats_.geometry;
 }

@@ -121,7 +121,7 @@ class SdlRendererBase : public IRenderer {
   struct SpriteKey;
   SDL_Texture* Build(const Texture& tex, const Rect& src, bool grey, const SpriteKey& plain, const SpriteKey* baked,
                      Rgba8 tint);
-  void Modulate(SDL_Texture* t, Color tint);
+  void Modulate(SDL_Texture* t, Color tint, bool turned = false);
   bool WithinBudget(int w, int h) const;
   std::shared_ptr<const Image> PlainPixels(const Texture& tex, const Rect& src, bool grey, const SpriteKey& plain);
   SpriteDraw StandIn(const Texture& tex, const Rect& src, bool grey, const SpriteKey& source, const SpriteKey& kept,

@@ -98,9 +98,15 @@ TEST(FrameReuseTest, EveryFrameEqualsTheOneDrawnWithoutReuse) {
     if (reused > 0) ++reusedFrames;
     // Still frames draw again only around what moves; a change of the clear colour
     // or of the whole picture draws everything.
-    if (frame == 10 || frame == 19 || frame == 47) EXPECT_GE(reused, 12);
-    if (frame == 12) EXPECT_GT(reused, 0) << "one tile moved";
-    if (frame == 26 || frame == 30) EXPECT_EQ(reused, 0);
+    if (frame == 10 || frame == 19 || frame == 47) {
+      EXPECT_GE(reused, 12);
+    }
+    if (frame == 12) {
+      EXPECT_GT(reused, 0) << "one tile moved";
+    }
+    if (frame == 26 || frame == 30) {
+      EXPECT_EQ(reused, 0);
+    }
   }
   EXPECT_GE(reusedFrames, 25);
 }

@@ -1,6 +1,7 @@
 // The offscreen renderer as the game's screenshots see it: colours at chosen pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/log/Log.h"
@@ -309,6 +310,32 @@ TEST_F(OffscreenTest, AFadingLineIsRasterisedOnce) {
   auto c = r.ReadOutput();
   ASSERT_TRUE(c);
   EXPECT_TRUE(c->rgba == b->rgba) << "held at one alpha, the line is drawn exactly";
+}
+
+// Opaque copies skip blending; one faded or turned still blends.
+TEST_F(OffscreenTest, OpaqueSpritesStillBlendWhenFadedOrTurned) {
+  auto blue = test::MakeTexture(16, 16, [](int, int) { return Color(0, 0, 1); });
+  auto frame = [&](Color tint, float degrees) {
+    const float t = degrees * 3.14159265f / 180.f, c = std::cos(t), s = std::sin(t), h = 200;
+    const Vec2 corner[4] = {{-h, -h}, {-h, h}, {h, h}, {h, -h}};
+    Vec2 q[4];
+    for (int i = 0; i < 4; ++i) q[i] = {540 + corner[i].x * c - corner[i].y * s, 960 + corner[i].x * s + corner[i].y * c};
+    r.BeginFrame(kBg);
+    r.DrawQuad(nullptr, {}, Quad({0, 0, 1080, 1920}).p, kRed, none);
+    r.DrawQuad(blue.get(), {0, 0, 16, 16}, q, tint, none);
+    r.EndFrame();
+  };
+  for (int f = 0; f < 3; ++f) frame(Color::White(), 0);
+  EXPECT_TRUE(PixelIs(Frame(), OX(540), OY(960), Color(0, 0, 1)));
+  EXPECT_TRUE(PixelIs(Frame(), OX(300), OY(960), kRed));
+  for (int f = 0; f < 3; ++f) {  // modulated in the first frame, then from a faded copy
+    frame(Color(1, 1, 1, 0.5f), 0);
+    EXPECT_TRUE(PixelIs(Frame(), OX(540), OY(960), Color(0.5f, 0, 0.5f), 4)) << "faded, it blends";
+  }
+  for (int f = 0; f < 3; ++f) frame(Color::White(), 45);
+  Image img = Frame();
+  EXPECT_TRUE(PixelIs(img, OX(540), OY(960), Color(0, 0, 1)));
+  EXPECT_TRUE(PixelIs(img, OX(540 - 190), OY(960 - 190), kRed)) << "the turned copy's clear corners keep what is under them";
 }
 
 TEST_F(OffscreenTest, WarmingMakesCopiesAndDrawsNothing) {
