@@ -157,6 +157,7 @@ struct Solver::Impl {
   uint8_t rank[kMaxTiles];  // per run: the shuffled orders' tie-breaks
   uint64_t nodes = 0;
   uint64_t memoHits = 0;
+  uint64_t deadEnds = 0;
   uint64_t runLimit = UINT64_MAX;  // where this run gives way to the next
   uint64_t nextCheck = 0;
   uint64_t maxNodes = 0;
@@ -314,6 +315,20 @@ struct Solver::Impl {
     return m;
   }
 
+  // With five in the tray and no kind of two uncovered: does tapping t (no triple) uncover one?
+  bool SixLeavesATriple(int t) const {
+    int k = kind[t];
+    if (tray[k] == 1 && availCount[k] >= 2) return true;
+    for (int j = 0; j < nBelow[t]; ++j) {
+      int b = below[t][j];
+      if (cover[b] != 1) continue;
+      int kb = kind[b];
+      if ((trayTwo >> kb) & 1u) return true;
+      if (kb == k && tray[k] == 1) return true;
+    }
+    return false;
+  }
+
   int GenerateMoves(uint8_t* out) {
     // Kinds with uncovered tiles, by what their tray count makes of a tap (bit masks).
     uint64_t byCat[3] = {availKinds & trayTwo, availKinds & trayOne, availKinds & ~(trayOne | trayTwo)};
@@ -334,11 +349,22 @@ struct Solver::Impl {
     int m = 0;
     uint16_t keys[kMaxTiles];
     int cats = trayTotal == 6 ? 1 : 3;  // with six in the tray only a triple does not lose
+    // With five, a tap that is no triple leaves six: it fails unless a tile of a kind with two
+    // in the tray is then uncovered.
+    bool filterSix = opt.sixBound && trayTotal == 5 && byCat[0] == 0;
     for (int cat = 0; cat < cats; ++cat) {
       for (uint64_t bits = byCat[cat]; bits; bits &= bits - 1) {
         int k = __builtin_ctzll(bits);
         int from = m;
         m = AddKind(k, out, m);
+        if (filterSix) {
+          int w = from;
+          for (int x = from; x < m; ++x) {
+            if (SixLeavesATriple(out[x])) out[w++] = out[x];
+            else ++deadEnds;
+          }
+          m = w;
+        }
         int company = availCount[k] - 1;
         if (company > 3) company = 3;
         for (int x = from; x < m; ++x) {
@@ -450,7 +476,7 @@ struct Solver::Impl {
       return r;
     }
     memo.NewSearch();
-    nodes = memoHits = 0;
+    nodes = memoHits = deadEnds = 0;
     maxNodes = limits.maxNodes;
     maxSeconds = limits.maxSeconds;
     start = t0;
@@ -480,6 +506,7 @@ struct Solver::Impl {
     }
     r.nodes = nodes;
     r.memoHits = memoHits;
+    r.deadEnds = deadEnds;
     r.runs = run + 1;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (ok) {

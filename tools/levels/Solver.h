@@ -11,7 +11,10 @@
 //    order (complete a triple, then a pair, then what uncovers most; creation order; and
 //    shuffled ones), all sharing the memo, so that no single bad order decides the time;
 //    the search stays exact (a run that ends within its budget is a proof either way);
-//  - two sound prunings:
+//  - three sound prunings:
+//    * with five in the tray, a tap that is no triple leaves six, and then only a triple does
+//      not lose: unless the tap leaves a tile of a kind with two in the tray uncovered, it is
+//      refused before its state is entered (no memo probe, no move list);
 //    * dominance: of two uncovered tiles of one kind, the one whose remaining tiles below
 //      are a subset of the other's is never better (the other frees at least as much and
 //      both leave the same tray), so only maximal ones are tried;
@@ -39,6 +42,7 @@ struct SolveResult {
   std::vector<int> taps;  // creation-order tile indices, when solved
   uint64_t nodes = 0;     // states entered: taps tried whose state the memo did not settle
   uint64_t memoHits = 0;  // taps skipped because the memo knew their state fails
+  uint64_t deadEnds = 0;  // taps refused, not entered, as no triple could follow before the tray fills
   int runs = 0;           // runs of the restart schedule it took
   double seconds = 0;
 };
@@ -47,6 +51,7 @@ struct SolverOptions {
   int memoLog2Buckets = 18;  // 64-byte buckets of two entries: 16 MiB
   bool dominance = true;
   bool forcedTriple = true;
+  bool sixBound = true;  // refuse taps to six in the tray that leave no triple uncovered
   bool restarts = true;             // false: one run in the first order, unbounded
   uint64_t firstRunBudget = 256;    // states entered in each run of the first round
 };

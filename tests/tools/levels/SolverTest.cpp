@@ -96,6 +96,16 @@ TEST(Solver, CountsStatesEnteredApartFromMemoHits) {
   EXPECT_EQ(small.verdict, Verdict::Impossible);
   EXPECT_GE(small.nodes, plain.nodes);
 
+  // Taps to six in the tray that uncover no triple are refused and counted apart: without
+  // the bound the same search enters them.
+  SolverOptions noBound = one;
+  noBound.sixBound = false;
+  SolveResult entered = Solver(b, noBound).Solve(d.kinds);
+  EXPECT_EQ(entered.verdict, Verdict::Impossible);
+  EXPECT_EQ(entered.deadEnds, 0u);
+  EXPECT_GT(plain.deadEnds, 0u);
+  EXPECT_LT(plain.nodes, entered.nodes);
+
   // Restarts from tiny budgets take several runs and still prove it, and a node budget caps
   // the states entered over all runs together.
   SolverOptions restarts;
@@ -117,18 +127,30 @@ TEST(Solver, RejectsKindCountsThatAreNotTriples) {
 
 // Small random boards: the verdict must equal an exhaustive search under the plain rules, with
 // every pruning on and off, with and without restarts, and every solution must replay to a win.
-TEST(Solver, AgreesWithExhaustiveSearchOnSmallBoards) {
-  std::mt19937 rng(20240611);
+struct BoardFamily {
+  const char* name;
+  unsigned seed;
+  int rounds;
+  int minLayers, layerSpan;  // layers drawn from minLayers .. minLayers + layerSpan - 1
+  int width, height;         // grid cells tiles are placed on
+  int minTriples, tripleSpan;
+  int minSolved, minImpossible;  // the sample must hold both answers to mean anything
+};
+
+class SolverAgreement : public ::testing::TestWithParam<BoardFamily> {};
+
+TEST_P(SolverAgreement, AgreesWithExhaustiveSearchOnSmallBoards) {
+  const BoardFamily& f = GetParam();
+  std::mt19937 rng(f.seed);
   int solved = 0, impossible = 0;
-  for (int round = 0; round < 800; ++round) {
-    // Narrow and deep, so that the tray can fill: 4 to 6 layers over a few cells.
-    int layers = 4 + static_cast<int>(rng() % 3);
-    int target = 3 * (5 + static_cast<int>(rng() % 3));  // 15, 18 or 21 tiles
+  for (int round = 0; round < f.rounds; ++round) {
+    int layers = f.minLayers + static_cast<int>(rng() % static_cast<unsigned>(f.layerSpan));
+    int target = 3 * (f.minTriples + static_cast<int>(rng() % static_cast<unsigned>(f.tripleSpan)));
     std::vector<std::vector<GridPos>> lay(static_cast<size_t>(layers));
     int placed = 0, guard = 0;
     while (placed < target && ++guard < 5000) {
       int l = static_cast<int>(rng() % static_cast<unsigned>(layers));
-      GridPos p{static_cast<int>(rng() % 7), static_cast<int>(rng() % 3)};
+      GridPos p{static_cast<int>(rng() % static_cast<unsigned>(f.width)), static_cast<int>(rng() % static_cast<unsigned>(f.height))};
       bool clash = false;
       for (GridPos q : lay[static_cast<size_t>(l)]) clash = clash || Overlaps(p, q);
       if (clash) continue;
@@ -164,15 +186,16 @@ TEST(Solver, AgreesWithExhaustiveSearchOnSmallBoards) {
     bool winnable = brute.Winnable();
     (winnable ? solved : impossible) += 1;
     Board board = BoardOf(lv);
-    for (int variant = 0; variant < 12; ++variant) {
+    for (int variant = 0; variant < 24; ++variant) {
       SolverOptions o;
       o.dominance = variant & 1;
       o.forcedTriple = variant & 2;
+      o.sixBound = variant < 12;
       o.memoLog2Buckets = 8;
       // One run in one order; or restarts from runs of a single state, so that every order
       // and the memo shared across runs take part in the verdict.
-      o.restarts = variant < 8;
-      if (variant >= 4 && variant < 8) o.firstRunBudget = 1;
+      o.restarts = variant % 12 < 8;
+      if (variant % 12 >= 4 && variant % 12 < 8) o.firstRunBudget = 1;
       Solver solver(board, o);
       SolveResult r = solver.Solve(dealt);
       ASSERT_EQ(r.verdict, winnable ? Verdict::Solved : Verdict::Impossible)
@@ -183,10 +206,20 @@ TEST(Solver, AgreesWithExhaustiveSearchOnSmallBoards) {
       }
     }
   }
-  // The sample must hold both answers to mean anything.
-  EXPECT_GT(solved, 100);
-  EXPECT_GT(impossible, 15);
+  EXPECT_GT(solved, f.minSolved);
+  EXPECT_GT(impossible, f.minImpossible);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, SolverAgreement,
+    ::testing::Values(
+        // Narrow and deep, so that the tray can fill: 4 to 6 layers over a few cells, 15 to 21 tiles.
+        BoardFamily{"narrow", 20240611, 800, 4, 3, 7, 3, 5, 3, 100, 15},
+        // More kinds on a few more cells (18 or 21 tiles), so that winning lines pass through
+        // five and six in the tray with pairs still to uncover.
+        BoardFamily{"tall", 777001, 400, 4, 3, 6, 3, 6, 2, 40, 15},
+        BoardFamily{"deep", 777001, 400, 5, 3, 8, 2, 6, 2, 40, 15}),
+    [](const ::testing::TestParamInfo<BoardFamily>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace tt::levels
