@@ -265,14 +265,31 @@ struct Solver::Impl {
   }
 
   // Appends the uncovered tiles of kind k that no other one of its kind dominates.
-  int AddKind(int k, uint8_t* out, int m) {
+  // With filterSix, taps that SixLeavesATriple refuses are left out first: a tile that
+  // dominates a kept one frees at least what it frees, so it is kept too.
+  int AddKind(int k, uint8_t* out, int m, bool filterSix = false) {
     uint8_t list[kMaxTiles];
     int c = 0;
-    for (int w = 0; w < kWords; ++w) {
-      uint64_t bits = avail[w] & kindMask[k][w];
-      while (bits) {
-        list[c++] = static_cast<uint8_t>((w << 6) | __builtin_ctzll(bits));
-        bits &= bits - 1;
+    if (filterSix && !(tray[k] == 1 && availCount[k] >= 2)) {
+      if (trayTwo == 0 && tray[k] == 0) {  // nothing it could free makes a triple
+        deadEnds += availCount[k];
+        return m;
+      }
+      for (int w = 0; w < kWords; ++w) {
+        for (uint64_t bits = avail[w] & kindMask[k][w]; bits; bits &= bits - 1) {
+          int t = (w << 6) | __builtin_ctzll(bits);
+          if (SixLeavesATriple(t)) list[c++] = static_cast<uint8_t>(t);
+          else ++deadEnds;
+        }
+      }
+      if (c == 0) return m;
+    } else {
+      for (int w = 0; w < kWords; ++w) {
+        uint64_t bits = avail[w] & kindMask[k][w];
+        while (bits) {
+          list[c++] = static_cast<uint8_t>((w << 6) | __builtin_ctzll(bits));
+          bits &= bits - 1;
+        }
       }
     }
     if (c == 1 || !opt.dominance) {
@@ -356,15 +373,7 @@ struct Solver::Impl {
       for (uint64_t bits = byCat[cat]; bits; bits &= bits - 1) {
         int k = __builtin_ctzll(bits);
         int from = m;
-        m = AddKind(k, out, m);
-        if (filterSix) {
-          int w = from;
-          for (int x = from; x < m; ++x) {
-            if (SixLeavesATriple(out[x])) out[w++] = out[x];
-            else ++deadEnds;
-          }
-          m = w;
-        }
+        m = AddKind(k, out, m, filterSix);
         int company = availCount[k] - 1;
         if (company > 3) company = 3;
         for (int x = from; x < m; ++x) {
