@@ -148,6 +148,9 @@ void BM_SolveEveryShippedDeal(benchmark::State& state) {
     }
   SolverOptions so;
   so.restarts = state.range(0) != 0;
+  // Deals of under 100 states entered (most of them): what a verdict costs beyond the search.
+  int small = 0;
+  double smallSeconds = 0;
   // One solver moved from board to board: building 40,000 memos would cost more than solving.
   Solver solver(boards[0], so);
   uint64_t states = 0, hits = 0;
@@ -161,6 +164,10 @@ void BM_SolveEveryShippedDeal(benchmark::State& state) {
       states += r.nodes;
       hits += r.memoHits;
       unknown += r.verdict == Verdict::Unknown;
+      if (r.nodes < 100) {
+        ++small;
+        smallSeconds += r.seconds;
+      }
       if (r.seconds > slowest) {
         slowest = r.seconds;
         slowestName = std::to_string(i / 5000 + 1) + "-" + std::to_string(i / 200 % 25 + 1) + " seed " +
@@ -174,6 +181,8 @@ void BM_SolveEveryShippedDeal(benchmark::State& state) {
   state.counters["unknown"] = static_cast<double>(unknown) / it;
   state.counters["slowest_ms"] = slowest * 1000;
   state.counters["deals"] = static_cast<double>(kinds.size());
+  state.counters["small_deals"] = small / it;
+  state.counters["small_us"] = small > 0 ? smallSeconds / small * 1e6 : 0;
   state.SetLabel("slowest " + slowestName);
 }
 BENCHMARK(BM_SolveEveryShippedDeal)->Arg(0)->Arg(1)->ArgName("restarts")->Unit(benchmark::kMillisecond)->Iterations(1);

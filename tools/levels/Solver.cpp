@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kWords = kMaxTiles / 64;
 constexpr int kMaxKindsSolver = 64;
+constexpr uint64_t kQuickFirstStates = 1024;
 
 struct Key {
   uint64_t w[kWords];
@@ -346,6 +347,51 @@ struct Solver::Impl {
     return false;
   }
 
+  // Where tapping t comes in this run's order (see Order): lower first.
+  uint16_t MoveKey(int t, int cat, int company) const {
+    int freed = 0;
+    if (order == Order::Heuristic || order == Order::HeuristicShuffled)
+      for (int j = 0; j < nBelow[t]; ++j) freed += cover[below[t][j]] == 1;
+    switch (order) {
+      case Order::Heuristic: return static_cast<uint16_t>((cat << 5) | ((7 - freed) << 2) | (3 - company));
+      case Order::TileOrder: return static_cast<uint16_t>(t);
+      case Order::HeuristicShuffled: return static_cast<uint16_t>((cat << 11) | ((7 - freed) << 8) | rank[t]);
+      case Order::CategoryShuffled: return static_cast<uint16_t>((cat << 8) | rank[t]);
+      default: return rank[t];
+    }
+  }
+
+  // The first tap of this run's order, found without the move list, where no pruning applies
+  // (under five in the tray, no forced triple); -1 otherwise. Most deals are won along their
+  // first choices, and a full list (dominance, keys, sort) costs several times this.
+  int FirstMove() const {
+    if (trayTotal >= 5 || availKinds == 0) return -1;
+    uint64_t byCat[3] = {availKinds & trayTwo, availKinds & trayOne, availKinds & ~(trayOne | trayTwo)};
+    if (opt.forcedTriple)
+      for (uint64_t bits = byCat[0]; bits; bits &= bits - 1)
+        if (availCount[__builtin_ctzll(bits)] == boardLeft[__builtin_ctzll(bits)]) return -1;
+    int best = -1;
+    uint16_t bestKey = 0xFFFF;
+    for (int cat = 0; cat < 3; ++cat) {
+      for (uint64_t bits = byCat[cat]; bits; bits &= bits - 1) {
+        int k = __builtin_ctzll(bits);
+        int company = availCount[k] - 1;
+        if (company > 3) company = 3;
+        for (int w = 0; w < kWords; ++w)
+          for (uint64_t tb = avail[w] & kindMask[k][w]; tb; tb &= tb - 1) {
+            int t = (w << 6) | __builtin_ctzll(tb);
+            uint16_t key = MoveKey(t, cat, company);
+            if (key < bestKey) {
+              bestKey = key;
+              best = t;
+            }
+          }
+      }
+      if (best >= 0 && order != Order::TileOrder && order != Order::Shuffled) break;  // keys rank by category first
+    }
+    return best;
+  }
+
   int GenerateMoves(uint8_t* out) {
     // Kinds with uncovered tiles, by what their tray count makes of a tap (bit masks).
     uint64_t byCat[3] = {availKinds & trayTwo, availKinds & trayOne, availKinds & ~(trayOne | trayTwo)};
@@ -379,17 +425,7 @@ struct Solver::Impl {
         for (int x = from; x < m; ++x) {
           int t = out[x];
           memo.Prefetch(hash ^ zob[t]);  // early, so the probe has landed when the child is tried
-          int freed = 0;
-          for (int j = 0; j < nBelow[t]; ++j) freed += cover[below[t][j]] == 1;
-          uint16_t key;
-          switch (order) {
-            case Order::Heuristic: key = static_cast<uint16_t>((cat << 5) | ((7 - freed) << 2) | (3 - company)); break;
-            case Order::TileOrder: key = static_cast<uint16_t>(t); break;
-            case Order::HeuristicShuffled: key = static_cast<uint16_t>((cat << 11) | ((7 - freed) << 8) | rank[t]); break;
-            case Order::CategoryShuffled: key = static_cast<uint16_t>((cat << 8) | rank[t]); break;
-            default: key = rank[t]; break;
-          }
-          keys[x] = key;
+          keys[x] = MoveKey(t, cat, company);
         }
       }
     }
@@ -408,6 +444,26 @@ struct Solver::Impl {
     return m;
   }
 
+  enum class Tried { Failed, Won, Aborted };
+  Tried TryMove(int depth, int t) {
+    SetBit(removed.w, t);
+    bool known = removedCount + 1 < n && memo.Contains(removed, hash ^ zob[t]);
+    ClearBit(removed.w, t);
+    if (known) {
+      ++memoHits;
+      return Tried::Failed;
+    }
+    ++nodes;
+    Apply(t);
+    bool ok = Dfs(depth + 1);
+    Undo(t);
+    if (ok) {
+      path[depth] = static_cast<uint8_t>(t);
+      return Tried::Won;
+    }
+    return aborted ? Tried::Aborted : Tried::Failed;
+  }
+
   bool Dfs(int depth) {
     if (removedCount == n) return true;
     if (nodes >= nextCheck) {
@@ -419,26 +475,26 @@ struct Solver::Impl {
       }
     }
     uint64_t entryNodes = nodes;
+    // Only while the search is small: in a long one most states fail, and each would pay for
+    // both.
+    int first = nodes < kQuickFirstStates ? FirstMove() : -1;
+    if (first >= 0) {
+      switch (TryMove(depth, first)) {
+        case Tried::Won: return true;
+        case Tried::Aborted: return false;
+        default: break;
+      }
+    }
     uint8_t* moves = moveBuf[depth];
     int m = GenerateMoves(moves);
     for (int i = 0; i < m; ++i) {
       int t = moves[i];
-      SetBit(removed.w, t);
-      bool known = removedCount + 1 < n && memo.Contains(removed, hash ^ zob[t]);
-      ClearBit(removed.w, t);
-      if (known) {
-        ++memoHits;
-        continue;
+      if (t == first) continue;
+      switch (TryMove(depth, t)) {
+        case Tried::Won: return true;
+        case Tried::Aborted: return false;
+        default: break;
       }
-      ++nodes;
-      Apply(t);
-      bool ok = Dfs(depth + 1);
-      Undo(t);
-      if (ok) {
-        path[depth] = static_cast<uint8_t>(t);
-        return true;
-      }
-      if (aborted) return false;
     }
     if (depth > 0) memo.Insert(removed, hash, nodes - entryNodes + 1);
     return false;
