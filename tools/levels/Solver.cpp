@@ -37,30 +37,25 @@ inline uint64_t SplitMix(uint64_t& x) {
 }
 
 // Failed states. Each bucket is one cache line with two exact keys; a full bucket gives up
-// the entry whose subtree was cheaper to search. Losing an entry only costs time, so the
-// table never grows. Entries carry the search's generation, so a new search clears in O(1).
+// the entry whose subtree was cheaper to search. Losing an entry only costs time. A search
+// that inserts more than twice as many entries as the table holds doubles it (up to a cap),
+// rehashing what it holds, so that small searches stay on a small table and large ones do not
+// thrash. Entries carry the search's generation, so a new search clears in O(1).
 class FailMemo {
  public:
-  explicit FailMemo(int log2Buckets) {
-    if (log2Buckets < 4) log2Buckets = 4;
-    if (log2Buckets > 26) log2Buckets = 26;
-    count_ = size_t{1} << log2Buckets;
+  FailMemo(int log2Buckets, int maxLog2Buckets) {
+    log2_ = std::clamp(log2Buckets, 4, 26);
+    maxLog2_ = std::clamp(maxLog2Buckets, log2_, 26);
+    buckets_ = Allocate(log2_);
+    count_ = size_t{1} << log2_;
     mask_ = count_ - 1;
-    // Huge pages where the system offers them: the probes are random, so TLB misses would
-    // otherwise dominate.
-    size_t bytes = count_ * sizeof(Bucket);
-    size_t align = bytes >= (size_t{2} << 20) ? (size_t{2} << 20) : 64;
-    buckets_ = static_cast<Bucket*>(std::aligned_alloc(align, bytes));
-#ifdef MADV_HUGEPAGE
-    if (align > 64) madvise(buckets_, bytes, MADV_HUGEPAGE);
-#endif
-    std::memset(static_cast<void*>(buckets_), 0, count_ * sizeof(Bucket));
   }
   ~FailMemo() { std::free(buckets_); }
   FailMemo(const FailMemo&) = delete;
   FailMemo& operator=(const FailMemo&) = delete;
 
   void NewSearch() {
+    inserts_ = 0;
     if (++gen_ == 0) {  // wrapped: really clear once every 4 billion searches
       std::memset(static_cast<void*>(buckets_), 0, count_ * sizeof(Bucket));
       gen_ = 1;
@@ -75,15 +70,26 @@ class FailMemo {
     return false;
   }
   void Insert(const Key& k, uint64_t hash, uint64_t effort) {
-    Bucket& b = buckets_[hash & mask_];
-    uint32_t eff = effort > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(effort);
-    int slot;
-    if (b.gen[0] != gen_) slot = 0;
-    else if (b.gen[1] != gen_) slot = 1;
-    else slot = b.effort[0] <= b.effort[1] ? 0 : 1;
-    b.key[slot] = k;
-    b.effort[slot] = eff;
-    b.gen[slot] = gen_;
+    ++inserts_;
+    Put(buckets_, mask_, k, hash, effort > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(effort));
+  }
+
+  bool Crowded() const { return log2_ < maxLog2_ && inserts_ > 4 * count_; }
+  // Doubles the table; hashOf gives an entry's hash from its key.
+  template <class HashOf>
+  void Grow(HashOf hashOf) {
+    int log2 = log2_ + 1;
+    Bucket* next = Allocate(log2);
+    size_t mask = (size_t{1} << log2) - 1;
+    for (size_t i = 0; i < count_; ++i)
+      for (int e = 0; e < 2; ++e)
+        if (buckets_[i].gen[e] == gen_) Put(next, mask, buckets_[i].key[e], hashOf(buckets_[i].key[e]), buckets_[i].effort[e]);
+    std::free(buckets_);
+    buckets_ = next;
+    log2_ = log2;
+    count_ = mask + 1;
+    mask_ = mask;
+    inserts_ = 0;
   }
 
  private:
@@ -98,15 +104,39 @@ class FailMemo {
     for (int i = 0; i < kWords; ++i) d |= a.w[i] ^ b.w[i];
     return d == 0;
   }
+  static Bucket* Allocate(int log2) {
+    size_t bytes = (size_t{1} << log2) * sizeof(Bucket);
+    // Huge pages where the system offers them: the probes are random, so TLB misses would
+    // otherwise dominate.
+    size_t align = bytes >= (size_t{2} << 20) ? (size_t{2} << 20) : 64;
+    auto* b = static_cast<Bucket*>(std::aligned_alloc(align, bytes));
+#ifdef MADV_HUGEPAGE
+    if (align > 64) madvise(b, bytes, MADV_HUGEPAGE);
+#endif
+    std::memset(static_cast<void*>(b), 0, bytes);
+    return b;
+  }
+  void Put(Bucket* table, size_t mask, const Key& k, uint64_t hash, uint32_t effort) const {
+    Bucket& b = table[hash & mask];
+    int slot;
+    if (b.gen[0] != gen_) slot = 0;
+    else if (b.gen[1] != gen_) slot = 1;
+    else slot = b.effort[0] <= b.effort[1] ? 0 : 1;
+    b.key[slot] = k;
+    b.effort[slot] = effort;
+    b.gen[slot] = gen_;
+  }
   Bucket* buckets_ = nullptr;
+  int log2_ = 0, maxLog2_ = 0;
   size_t count_ = 0, mask_ = 0;
+  size_t inserts_ = 0;
   uint32_t gen_ = 0;
 };
 
 }  // namespace
 
 struct Solver::Impl {
-  explicit Impl(const Board& b, SolverOptions o) : opt(o), memo(o.memoLog2Buckets) {
+  explicit Impl(const Board& b, SolverOptions o) : opt(o), memo(o.memoLog2Buckets, o.memoMaxLog2Buckets) {
     uint64_t seed = 0x7117E5u;
     for (int i = 0; i < kMaxTiles; ++i) zob[i] = SplitMix(seed);
     SetBoard(b);
@@ -444,6 +474,13 @@ struct Solver::Impl {
     return m;
   }
 
+  uint64_t HashOf(const Key& k) const {
+    uint64_t h = 0;
+    for (int w = 0; w < kWords; ++w)
+      for (uint64_t bits = k.w[w]; bits; bits &= bits - 1) h ^= zob[(w << 6) | __builtin_ctzll(bits)];
+    return h;
+  }
+
   enum class Tried { Failed, Won, Aborted };
   Tried TryMove(int depth, int t) {
     SetBit(removed.w, t);
@@ -496,7 +533,10 @@ struct Solver::Impl {
         default: break;
       }
     }
-    if (depth > 0) memo.Insert(removed, hash, nodes - entryNodes + 1);
+    if (depth > 0) {
+      memo.Insert(removed, hash, nodes - entryNodes + 1);
+      if (memo.Crowded()) memo.Grow([this](const Key& k) { return HashOf(k); });
+    }
     return false;
   }
 

@@ -5,7 +5,8 @@
 // tiles of that kind modulo 3 (a kind reaching 3 vanishes at once), so the removed-set alone
 // identifies a state. A tap that brings the tray to 7 tiles without completing a triple
 // loses. Depth-first search with:
-//  - a memo of failed states (exact keys, set-associative, bounded memory);
+//  - a memo of failed states (exact keys, set-associative, bounded memory that grows for
+//    large searches);
 //  - cover counts updated on each tap, so the uncovered set is kept incrementally;
 //  - restarts: runs with budgets that double after each round, each run in another move
 //    order (complete a triple, then a pair, then what uncovers most; creation order; and
@@ -48,7 +49,8 @@ struct SolveResult {
 };
 
 struct SolverOptions {
-  int memoLog2Buckets = 18;  // 64-byte buckets of two entries: 16 MiB
+  int memoLog2Buckets = 18;     // 64-byte buckets of two entries: 16 MiB to start with
+  int memoMaxLog2Buckets = 21;  // what a large search may grow it to: 128 MiB
   bool dominance = true;
   bool forcedTriple = true;
   bool sixBound = true;  // refuse taps to six in the tray that leave no triple uncovered

@@ -92,9 +92,16 @@ TEST(Solver, CountsStatesEnteredApartFromMemoHits) {
   // cannot keep entries enters at least as many states as the plain run entered and skipped.
   SolverOptions tiny = one;
   tiny.memoLog2Buckets = 4;
+  tiny.memoMaxLog2Buckets = 4;
   SolveResult small = Solver(b, tiny).Solve(d.kinds);
   EXPECT_EQ(small.verdict, Verdict::Impossible);
   EXPECT_GE(small.nodes, plain.nodes);
+  // The same start allowed to grow keeps what it learnt once crowded (its entries rehashed).
+  SolverOptions grows = tiny;
+  grows.memoMaxLog2Buckets = 12;
+  SolveResult grown = Solver(b, grows).Solve(d.kinds);
+  EXPECT_EQ(grown.verdict, Verdict::Impossible);
+  EXPECT_LT(grown.nodes, small.nodes);
 
   // Taps to six in the tray that uncover no triple are refused and counted apart: without
   // the bound the same search enters them.
