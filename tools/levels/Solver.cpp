@@ -38,7 +38,7 @@ inline uint64_t SplitMix(uint64_t& x) {
 
 // Failed states. Each bucket is one cache line with two exact keys; a full bucket gives up
 // the entry whose subtree was cheaper to search. Losing an entry only costs time. A search
-// that inserts more than twice as many entries as the table holds doubles it (up to a cap),
+// that inserts half as many entries as the table holds doubles it (up to a cap),
 // rehashing what it holds, so that small searches stay on a small table and large ones do not
 // thrash. Entries carry the search's generation, so a new search clears in O(1).
 class FailMemo {
@@ -74,7 +74,7 @@ class FailMemo {
     Put(buckets_, mask_, k, hash, effort > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(effort));
   }
 
-  bool Crowded() const { return log2_ < maxLog2_ && inserts_ > 4 * count_; }
+  bool Crowded() const { return log2_ < maxLog2_ && inserts_ > count_; }
   // Doubles the table; hashOf gives an entry's hash from its key.
   template <class HashOf>
   void Grow(HashOf hashOf) {
