@@ -238,6 +238,13 @@ bool FilledLayout(uint64_t& rs, const GameLevel& shipped, Layout& out) {
       y0 = std::min(y0, g.y);
       y1 = std::max(y1, g.y);
     }
+  // Which grid points hold a tile, per layer, one point of margin around the bounds: a tile
+  // overlaps those at the nine points around its own.
+  const int w = x1 - x0 + 3, h = y1 - y0 + 3;
+  std::vector<std::vector<uint8_t>> held(out.size(), std::vector<uint8_t>(static_cast<size_t>(w * h)));
+  auto cell = [&](GridPos g) { return static_cast<size_t>((g.y - y0 + 1) * w + (g.x - x0 + 1)); };
+  for (size_t l = 0; l < out.size(); ++l)
+    for (GridPos g : out[l]) held[l][cell(g)] = 1;
   int total = LayoutTiles(out);
   const int top = static_cast<int>(out.size()) - 1;
   for (int tries = 0; total < 150 && tries < 200000; ++tries) {
@@ -246,13 +253,18 @@ bool FilledLayout(uint64_t& rs, const GameLevel& shipped, Layout& out) {
               y0 + static_cast<int>(SplitMixSeed(rs) % static_cast<uint64_t>(y1 - y0 + 1))};
     auto overlapping = [&](int layer) {
       int c = 0;
-      for (GridPos q : out[static_cast<size_t>(layer)]) c += Overlaps(g, q);
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          GridPos q{g.x + dx, g.y + dy};
+          if (q.x >= x0 - 1 && q.x <= x1 + 1 && q.y >= y0 - 1 && q.y <= y1 + 1) c += held[static_cast<size_t>(layer)][cell(q)];
+        }
       return c;
     };
     if (overlapping(l) > 0) continue;
     if (l > 0 && overlapping(l - 1) == 0) continue;
     if (l < top && overlapping(l + 1) < 3) continue;
     out[static_cast<size_t>(l)].push_back(g);
+    held[static_cast<size_t>(l)][cell(g)] = 1;
     ++total;
   }
   while (!out.empty() && out.back().empty()) out.pop_back();
