@@ -146,6 +146,7 @@ struct Solver::Impl {
     n = b.size();
     valid = n <= kMaxTiles;
     if (!valid) n = 0;  // BuildBoard never makes one; a hand-made board gets "unknown"
+    words = std::max(1, (n + 63) / 64);
     for (int i = 0; i < n; ++i) {
       const BoardTile& t = b.tiles[static_cast<size_t>(i)];
       nBelow[i] = t.nBelow;
@@ -157,6 +158,7 @@ struct Solver::Impl {
   SolverOptions opt;
   FailMemo memo;
   int n = 0;
+  int words = kWords;  // of the tile sets, that hold tiles
   bool valid = true;
 
   // Fixed per layout.
@@ -306,7 +308,7 @@ struct Solver::Impl {
         deadEnds += availCount[k];
         return m;
       }
-      for (int w = 0; w < kWords; ++w) {
+      for (int w = 0; w < words; ++w) {
         for (uint64_t bits = avail[w] & kindMask[k][w]; bits; bits &= bits - 1) {
           int t = (w << 6) | __builtin_ctzll(bits);
           if (SixLeavesATriple(t)) list[c++] = static_cast<uint8_t>(t);
@@ -315,7 +317,7 @@ struct Solver::Impl {
       }
       if (c == 0) return m;
     } else {
-      for (int w = 0; w < kWords; ++w) {
+      for (int w = 0; w < words; ++w) {
         uint64_t bits = avail[w] & kindMask[k][w];
         while (bits) {
           list[c++] = static_cast<uint8_t>((w << 6) | __builtin_ctzll(bits));
@@ -407,7 +409,7 @@ struct Solver::Impl {
         int k = __builtin_ctzll(bits);
         int company = availCount[k] - 1;
         if (company > 3) company = 3;
-        for (int w = 0; w < kWords; ++w)
+        for (int w = 0; w < words; ++w)
           for (uint64_t tb = avail[w] & kindMask[k][w]; tb; tb &= tb - 1) {
             int t = (w << 6) | __builtin_ctzll(tb);
             uint16_t key = MoveKey(t, cat, company);
