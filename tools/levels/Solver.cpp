@@ -75,15 +75,20 @@ class FailMemo {
   }
 
   bool Crowded() const { return log2_ < maxLog2_ && inserts_ > count_; }
-  // Doubles the table; hashOf gives an entry's hash from its key.
-  template <class HashOf>
-  void Grow(HashOf hashOf) {
+  // Doubles the table. An entry of bucket i moves to i or i + the old count, as the next bit
+  // of its hash says: hashBit(key, bit) gives that bit.
+  template <class HashBit>
+  void Grow(HashBit hashBit) {
     int log2 = log2_ + 1;
     Bucket* next = Allocate(log2);
     size_t mask = (size_t{1} << log2) - 1;
     for (size_t i = 0; i < count_; ++i)
       for (int e = 0; e < 2; ++e)
-        if (buckets_[i].gen[e] == gen_) Put(next, mask, buckets_[i].key[e], hashOf(buckets_[i].key[e]), buckets_[i].effort[e]);
+        if (buckets_[i].gen[e] == gen_) {
+          const Key& k = buckets_[i].key[e];
+          uint64_t at = i | (hashBit(k, log2_) ? count_ : 0);
+          Put(next, mask, k, at, buckets_[i].effort[e]);
+        }
     std::free(buckets_);
     buckets_ = next;
     log2_ = log2;
@@ -138,7 +143,11 @@ class FailMemo {
 struct Solver::Impl {
   explicit Impl(const Board& b, SolverOptions o) : opt(o), memo(o.memoLog2Buckets, o.memoMaxLog2Buckets) {
     uint64_t seed = 0x7117E5u;
-    for (int i = 0; i < kMaxTiles; ++i) zob[i] = SplitMix(seed);
+    for (int i = 0; i < kMaxTiles; ++i) {
+      zob[i] = SplitMix(seed);
+      for (int bit = 0; bit < 64; ++bit)
+        if ((zob[i] >> bit) & 1u) SetBit(zobBit[bit], i);
+    }
     SetBoard(b);
   }
 
@@ -163,6 +172,7 @@ struct Solver::Impl {
 
   // Fixed per layout.
   uint64_t zob[kMaxTiles];
+  uint64_t zobBit[64][kWords] = {};  // per bit of the hash, the tiles whose number has it
   uint8_t nBelow[kMaxTiles], nAbove[kMaxTiles];
   uint8_t below[kMaxTiles][kMaxNeighbours];
 
@@ -476,11 +486,11 @@ struct Solver::Impl {
     return m;
   }
 
-  uint64_t HashOf(const Key& k) const {
-    uint64_t h = 0;
-    for (int w = 0; w < kWords; ++w)
-      for (uint64_t bits = k.w[w]; bits; bits &= bits - 1) h ^= zob[(w << 6) | __builtin_ctzll(bits)];
-    return h;
+  // Bit `bit` of a key's hash: the parity of its tiles whose random number has that bit.
+  bool HashBit(const Key& k, int bit) const {
+    int c = 0;
+    for (int w = 0; w < kWords; ++w) c += __builtin_popcountll(k.w[w] & zobBit[bit][w]);
+    return c & 1;
   }
 
   enum class Tried { Failed, Won, Aborted };
@@ -537,7 +547,7 @@ struct Solver::Impl {
     }
     if (depth > 0) {
       memo.Insert(removed, hash, nodes - entryNodes + 1);
-      if (memo.Crowded()) memo.Grow([this](const Key& k) { return HashOf(k); });
+      if (memo.Crowded()) memo.Grow([this](const Key& k, int bit) { return HashBit(k, bit); });
     }
     return false;
   }

@@ -102,6 +102,9 @@ TEST(Solver, CountsStatesEnteredApartFromMemoHits) {
   SolveResult grown = Solver(b, grows).Solve(d.kinds);
   EXPECT_EQ(grown.verdict, Verdict::Impossible);
   EXPECT_LT(grown.nodes, small.nodes);
+  // Entries moved to the wrong half on growth would be lost: it would cost half again as much
+  // as the large memo, where keeping them costs a few states more (those lost while small).
+  EXPECT_LE(grown.nodes, plain.nodes * 5 / 4);
 
   // Taps to six in the tray that uncover no triple are refused and counted apart: without
   // the bound the same search enters them.
