@@ -128,6 +128,34 @@ TEST(Solver, CountsStatesEnteredApartFromMemoHits) {
   EXPECT_LE(capped.nodes, 20u);
 }
 
+// Kind numbers are labels only: small ones, large ones, negative ones and a mixture of them
+// give the same search.
+TEST(Solver, KindNumbersAreLabelsOnly) {
+  GameLevel lv = MakeLevel({{{0, 0}, {4, 0}, {8, 0}}, {{0, 0}, {4, 0}, {8, 0}}, {{0, 0}, {4, 0}, {8, 0}}}, 3);
+  const std::vector<int> kinds = {3, 1, 2, 2, 3, 1, 1, 2, 3};
+  Deal stacks = SevenKindsInStacks();
+  const std::vector<std::pair<const char*, int (*)(int)>> labels = {
+      {"as dealt", [](int k) { return k; }},
+      {"large", [](int k) { return k * 1000 + 7; }},
+      {"negative", [](int k) { return -k; }},
+      {"mixed", [](int k) { return k % 2 ? k : k + 500; }},
+  };
+  Solver solver(BoardOf(lv));
+  Solver impossible(BoardOf(stacks.level));
+  SolveResult want = solver.Solve(kinds);
+  ASSERT_EQ(want.verdict, Verdict::Solved);
+  for (const auto& [name, label] : labels) {
+    std::vector<int> relabelled, stacked;
+    for (int k : kinds) relabelled.push_back(label(k));
+    for (int k : stacks.kinds) stacked.push_back(label(k));
+    SolveResult r = solver.Solve(relabelled);
+    EXPECT_EQ(r.verdict, Verdict::Solved) << name;
+    EXPECT_EQ(r.taps, want.taps) << name;
+    EXPECT_EQ(r.nodes, want.nodes) << name;
+    EXPECT_EQ(impossible.Solve(stacked).verdict, Verdict::Impossible) << name;
+  }
+}
+
 TEST(Solver, RejectsKindCountsThatAreNotTriples) {
   GameLevel lv = MakeLevel({{{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {10, 0}}}, 2);
   Solver solver(BoardOf(lv));
