@@ -292,7 +292,6 @@ void BM_SolveDense150Tiles17Kinds(benchmark::State& state) {
   SolverOptions so;
   so.restarts = state.range(0) != 0;
   so.sixBound = state.range(1) != 0;
-  if (const char* e = std::getenv("TT_MEMO")) so.memoLog2Buckets = std::atoi(e);
   SolveAll(state, boards, kinds, so, SolveLimits{0, 1.0});
   state.SetLabel(std::to_string(boards.size() / kDealsEach) + " boards x " + std::to_string(kDealsEach) + " deals");
 }
