@@ -95,26 +95,28 @@ const HardSet& Hard() {
 // the slowest deal and how many stayed unknown at the budget.
 void SolveAll(benchmark::State& state, const std::vector<Board>& boards, const std::vector<std::vector<int>>& kinds,
               SolverOptions so, SolveLimits limits) {
-  std::vector<std::unique_ptr<Solver>> solvers;
-  for (const Board& b : boards) solvers.push_back(std::make_unique<Solver>(b, so));
-  uint64_t states = 0, hits = 0;
+  // One solver moved from board to board, as in the tools: a memo per board would cost more
+  // memory than the machine should give a benchmark.
+  Solver solver(boards[0], so);
+  uint64_t states = 0, hits = 0, refused = 0;
   int unknown = 0;
   double slowest = 0;
   for (auto _ : state) {
     for (size_t i = 0; i < kinds.size(); ++i) {
-      SolveResult r = solvers[i]->Solve(kinds[i], limits);
+      solver.SetBoard(boards[i]);
+      SolveResult r = solver.Solve(kinds[i], limits);
       states += r.nodes;
       hits += r.memoHits;
+      refused += r.deadEnds;
       unknown += r.verdict == Verdict::Unknown;
       slowest = std::max(slowest, r.seconds);
-      // One memo at a time, as in the tools, so the caches see what they see there.
-      solvers[i]->SetBoard(boards[i]);
     }
   }
   double it = static_cast<double>(state.iterations());
   state.counters["states/s"] = benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
   state.counters["states"] = static_cast<double>(states) / it;
   state.counters["memo_hits"] = static_cast<double>(hits) / it;
+  state.counters["refused"] = static_cast<double>(refused) / it;
   state.counters["unknown"] = static_cast<double>(unknown) / it;
   state.counters["slowest_ms"] = slowest * 1000;
   state.counters["deals"] = static_cast<double>(kinds.size());
@@ -146,6 +148,9 @@ void BM_SolveEveryShippedDeal(benchmark::State& state) {
     }
   SolverOptions so;
   so.restarts = state.range(0) != 0;
+  // Deals of under 100 states entered (most of them): what a verdict costs beyond the search.
+  int small = 0;
+  double smallSeconds = 0;
   // One solver moved from board to board: building 40,000 memos would cost more than solving.
   Solver solver(boards[0], so);
   uint64_t states = 0, hits = 0;
@@ -159,6 +164,10 @@ void BM_SolveEveryShippedDeal(benchmark::State& state) {
       states += r.nodes;
       hits += r.memoHits;
       unknown += r.verdict == Verdict::Unknown;
+      if (r.nodes < 100) {
+        ++small;
+        smallSeconds += r.seconds;
+      }
       if (r.seconds > slowest) {
         slowest = r.seconds;
         slowestName = std::to_string(i / 5000 + 1) + "-" + std::to_string(i / 200 % 25 + 1) + " seed " +
@@ -172,6 +181,8 @@ void BM_SolveEveryShippedDeal(benchmark::State& state) {
   state.counters["unknown"] = static_cast<double>(unknown) / it;
   state.counters["slowest_ms"] = slowest * 1000;
   state.counters["deals"] = static_cast<double>(kinds.size());
+  state.counters["small_deals"] = small / it;
+  state.counters["small_us"] = small > 0 ? smallSeconds / small * 1e6 : 0;
   state.SetLabel("slowest " + slowestName);
 }
 BENCHMARK(BM_SolveEveryShippedDeal)->Arg(0)->Arg(1)->ArgName("restarts")->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -209,6 +220,88 @@ void BM_Solve150Tiles17Kinds(benchmark::State& state) {
   state.SetLabel(std::to_string(boards.size()) + " boards");
 }
 BENCHMARK(BM_Solve150Tiles17Kinds)->Arg(0)->Arg(1)->ArgName("restarts")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Dense boards of 150 tiles and 17 kinds, harder than the shapes above: the shipped chapter-8
+// layouts, each filled to 150 tiles in six layers with random positions on the half-tile grid
+// within its bounds; a new tile rests on the layer below and, below the top layer, lies under
+// at least three tiles of the layer above, so that what is added stays buried. (Random
+// positions over an open field, the first try, left so many tiles uncovered that one move
+// order decided nearly every deal at once.)
+bool FilledLayout(uint64_t& rs, const GameLevel& shipped, Layout& out) {
+  out = shipped.layers;
+  while (out.size() < 6) out.emplace_back();
+  int x0 = 1 << 20, x1 = -(1 << 20), y0 = 1 << 20, y1 = -(1 << 20);
+  for (const auto& l : shipped.layers)
+    for (GridPos g : l) {
+      x0 = std::min(x0, g.x);
+      x1 = std::max(x1, g.x);
+      y0 = std::min(y0, g.y);
+      y1 = std::max(y1, g.y);
+    }
+  // Which grid points hold a tile, per layer, one point of margin around the bounds: a tile
+  // overlaps those at the nine points around its own.
+  const int w = x1 - x0 + 3, h = y1 - y0 + 3;
+  std::vector<std::vector<uint8_t>> held(out.size(), std::vector<uint8_t>(static_cast<size_t>(w * h)));
+  auto cell = [&](GridPos g) { return static_cast<size_t>((g.y - y0 + 1) * w + (g.x - x0 + 1)); };
+  for (size_t l = 0; l < out.size(); ++l)
+    for (GridPos g : out[l]) held[l][cell(g)] = 1;
+  int total = LayoutTiles(out);
+  const int top = static_cast<int>(out.size()) - 1;
+  for (int tries = 0; total < 150 && tries < 200000; ++tries) {
+    int l = static_cast<int>(SplitMixSeed(rs) % out.size());
+    GridPos g{x0 + static_cast<int>(SplitMixSeed(rs) % static_cast<uint64_t>(x1 - x0 + 1)),
+              y0 + static_cast<int>(SplitMixSeed(rs) % static_cast<uint64_t>(y1 - y0 + 1))};
+    auto overlapping = [&](int layer) {
+      int c = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          GridPos q{g.x + dx, g.y + dy};
+          if (q.x >= x0 - 1 && q.x <= x1 + 1 && q.y >= y0 - 1 && q.y <= y1 + 1) c += held[static_cast<size_t>(layer)][cell(q)];
+        }
+      return c;
+    };
+    if (overlapping(l) > 0) continue;
+    if (l > 0 && overlapping(l - 1) == 0) continue;
+    if (l < top && overlapping(l + 1) < 3) continue;
+    out[static_cast<size_t>(l)].push_back(g);
+    held[static_cast<size_t>(l)][cell(g)] = 1;
+    ++total;
+  }
+  while (!out.empty() && out.back().empty()) out.pop_back();
+  return total == 150;
+}
+
+// Args: restarts (0: one run in the first order), and the bound at five in the tray (0: off,
+// with one order the solver before both).
+void BM_SolveDense150Tiles17Kinds(benchmark::State& state) {
+  constexpr int kBoards = 60, kDealsEach = 5;
+  std::vector<Board> boards;
+  std::vector<std::vector<int>> kinds;
+  uint64_t rs = 1500176;
+  for (int attempt = 0; static_cast<int>(boards.size()) < kBoards * kDealsEach && attempt < 1000; ++attempt) {
+    Layout l;
+    if (!FilledLayout(rs, Load(8, attempt % 25 + 1), l)) continue;
+    GameLevel a = MakeLevel(l, 17);
+    Board b;
+    if (!BuildBoard(a, b)) continue;
+    for (int d = 0; d < kDealsEach; ++d) {
+      boards.push_back(b);
+      kinds.push_back(DealWithSeed(a.Types, 0, 0, SplitMixSeed(rs)));
+    }
+  }
+  SolverOptions so;
+  so.restarts = state.range(0) != 0;
+  so.sixBound = state.range(1) != 0;
+  SolveAll(state, boards, kinds, so, SolveLimits{0, 1.0});
+  state.SetLabel(std::to_string(boards.size() / kDealsEach) + " boards x " + std::to_string(kDealsEach) + " deals");
+}
+BENCHMARK(BM_SolveDense150Tiles17Kinds)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->ArgNames({"restarts", "six"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Verdicts of ordinary deals of a shipped chapter (every level, eight deals each): the time a
 // deal costs in the report and in the generator.

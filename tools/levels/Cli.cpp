@@ -216,7 +216,7 @@ int CmdSolve(const std::vector<std::string>& a, std::ostream& out, std::ostream&
   Solver solver(board, so);
   SolveResult r = solver.Solve(kinds, SolveLimits{nodes, seconds});
   out << in.name << " seed " << seed << ": " << VerdictName(r.verdict) << " (" << r.nodes << " states entered, "
-      << r.memoHits << " memo hits, " << r.runs << (r.runs == 1 ? " run, " : " runs, ") << r.seconds * 1000
+      << r.memoHits << " memo hits, " << r.deadEnds << " refused, " << r.runs << (r.runs == 1 ? " run, " : " runs, ") << r.seconds * 1000
       << " ms)\n";
   out << "kinds:";
   for (int k : kinds) out << " " << k;

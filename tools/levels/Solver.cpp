@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kWords = kMaxTiles / 64;
 constexpr int kMaxKindsSolver = 64;
+constexpr uint64_t kQuickFirstStates = 1024;
 
 struct Key {
   uint64_t w[kWords];
@@ -36,30 +37,25 @@ inline uint64_t SplitMix(uint64_t& x) {
 }
 
 // Failed states. Each bucket is one cache line with two exact keys; a full bucket gives up
-// the entry whose subtree was cheaper to search. Losing an entry only costs time, so the
-// table never grows. Entries carry the search's generation, so a new search clears in O(1).
+// the entry whose subtree was cheaper to search. Losing an entry only costs time. A search
+// that inserts half as many entries as the table holds doubles it (up to a cap),
+// rehashing what it holds, so that small searches stay on a small table and large ones do not
+// thrash. Entries carry the search's generation, so a new search clears in O(1).
 class FailMemo {
  public:
-  explicit FailMemo(int log2Buckets) {
-    if (log2Buckets < 4) log2Buckets = 4;
-    if (log2Buckets > 26) log2Buckets = 26;
-    count_ = size_t{1} << log2Buckets;
+  FailMemo(int log2Buckets, int maxLog2Buckets) {
+    log2_ = std::clamp(log2Buckets, 4, 26);
+    maxLog2_ = std::clamp(maxLog2Buckets, log2_, 26);
+    buckets_ = Allocate(log2_);
+    count_ = size_t{1} << log2_;
     mask_ = count_ - 1;
-    // Huge pages where the system offers them: the probes are random, so TLB misses would
-    // otherwise dominate.
-    size_t bytes = count_ * sizeof(Bucket);
-    size_t align = bytes >= (size_t{2} << 20) ? (size_t{2} << 20) : 64;
-    buckets_ = static_cast<Bucket*>(std::aligned_alloc(align, bytes));
-#ifdef MADV_HUGEPAGE
-    if (align > 64) madvise(buckets_, bytes, MADV_HUGEPAGE);
-#endif
-    std::memset(static_cast<void*>(buckets_), 0, count_ * sizeof(Bucket));
   }
   ~FailMemo() { std::free(buckets_); }
   FailMemo(const FailMemo&) = delete;
   FailMemo& operator=(const FailMemo&) = delete;
 
   void NewSearch() {
+    inserts_ = 0;
     if (++gen_ == 0) {  // wrapped: really clear once every 4 billion searches
       std::memset(static_cast<void*>(buckets_), 0, count_ * sizeof(Bucket));
       gen_ = 1;
@@ -74,15 +70,31 @@ class FailMemo {
     return false;
   }
   void Insert(const Key& k, uint64_t hash, uint64_t effort) {
-    Bucket& b = buckets_[hash & mask_];
-    uint32_t eff = effort > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(effort);
-    int slot;
-    if (b.gen[0] != gen_) slot = 0;
-    else if (b.gen[1] != gen_) slot = 1;
-    else slot = b.effort[0] <= b.effort[1] ? 0 : 1;
-    b.key[slot] = k;
-    b.effort[slot] = eff;
-    b.gen[slot] = gen_;
+    ++inserts_;
+    Put(buckets_, mask_, k, hash, effort > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(effort));
+  }
+
+  bool Crowded() const { return log2_ < maxLog2_ && inserts_ > count_; }
+  // Doubles the table. An entry of bucket i moves to i or i + the old count, as the next bit
+  // of its hash says: hashBit(key, bit) gives that bit.
+  template <class HashBit>
+  void Grow(HashBit hashBit) {
+    int log2 = log2_ + 1;
+    Bucket* next = Allocate(log2);
+    size_t mask = (size_t{1} << log2) - 1;
+    for (size_t i = 0; i < count_; ++i)
+      for (int e = 0; e < 2; ++e)
+        if (buckets_[i].gen[e] == gen_) {
+          const Key& k = buckets_[i].key[e];
+          uint64_t at = i | (hashBit(k, log2_) ? count_ : 0);
+          Put(next, mask, k, at, buckets_[i].effort[e]);
+        }
+    std::free(buckets_);
+    buckets_ = next;
+    log2_ = log2;
+    count_ = mask + 1;
+    mask_ = mask;
+    inserts_ = 0;
   }
 
  private:
@@ -97,17 +109,45 @@ class FailMemo {
     for (int i = 0; i < kWords; ++i) d |= a.w[i] ^ b.w[i];
     return d == 0;
   }
+  static Bucket* Allocate(int log2) {
+    size_t bytes = (size_t{1} << log2) * sizeof(Bucket);
+    // Huge pages where the system offers them: the probes are random, so TLB misses would
+    // otherwise dominate.
+    size_t align = bytes >= (size_t{2} << 20) ? (size_t{2} << 20) : 64;
+    auto* b = static_cast<Bucket*>(std::aligned_alloc(align, bytes));
+#ifdef MADV_HUGEPAGE
+    if (align > 64) madvise(b, bytes, MADV_HUGEPAGE);
+#endif
+    std::memset(static_cast<void*>(b), 0, bytes);
+    return b;
+  }
+  void Put(Bucket* table, size_t mask, const Key& k, uint64_t hash, uint32_t effort) const {
+    Bucket& b = table[hash & mask];
+    int slot;
+    if (b.gen[0] != gen_) slot = 0;
+    else if (b.gen[1] != gen_) slot = 1;
+    else slot = b.effort[0] <= b.effort[1] ? 0 : 1;
+    b.key[slot] = k;
+    b.effort[slot] = effort;
+    b.gen[slot] = gen_;
+  }
   Bucket* buckets_ = nullptr;
+  int log2_ = 0, maxLog2_ = 0;
   size_t count_ = 0, mask_ = 0;
+  size_t inserts_ = 0;
   uint32_t gen_ = 0;
 };
 
 }  // namespace
 
 struct Solver::Impl {
-  explicit Impl(const Board& b, SolverOptions o) : opt(o), memo(o.memoLog2Buckets) {
+  explicit Impl(const Board& b, SolverOptions o) : opt(o), memo(o.memoLog2Buckets, o.memoMaxLog2Buckets) {
     uint64_t seed = 0x7117E5u;
-    for (int i = 0; i < kMaxTiles; ++i) zob[i] = SplitMix(seed);
+    for (int i = 0; i < kMaxTiles; ++i) {
+      zob[i] = SplitMix(seed);
+      for (int bit = 0; bit < 64; ++bit)
+        if ((zob[i] >> bit) & 1u) SetBit(zobBit[bit], i);
+    }
     SetBoard(b);
   }
 
@@ -115,6 +155,7 @@ struct Solver::Impl {
     n = b.size();
     valid = n <= kMaxTiles;
     if (!valid) n = 0;  // BuildBoard never makes one; a hand-made board gets "unknown"
+    words = std::max(1, (n + 63) / 64);
     for (int i = 0; i < n; ++i) {
       const BoardTile& t = b.tiles[static_cast<size_t>(i)];
       nBelow[i] = t.nBelow;
@@ -126,10 +167,12 @@ struct Solver::Impl {
   SolverOptions opt;
   FailMemo memo;
   int n = 0;
+  int words = kWords;  // of the tile sets, that hold tiles
   bool valid = true;
 
   // Fixed per layout.
   uint64_t zob[kMaxTiles];
+  uint64_t zobBit[64][kWords] = {};  // per bit of the hash, the tiles whose number has it
   uint8_t nBelow[kMaxTiles], nAbove[kMaxTiles];
   uint8_t below[kMaxTiles][kMaxNeighbours];
 
@@ -157,6 +200,7 @@ struct Solver::Impl {
   uint8_t rank[kMaxTiles];  // per run: the shuffled orders' tie-breaks
   uint64_t nodes = 0;
   uint64_t memoHits = 0;
+  uint64_t deadEnds = 0;
   uint64_t runLimit = UINT64_MAX;  // where this run gives way to the next
   uint64_t nextCheck = 0;
   uint64_t maxNodes = 0;
@@ -264,14 +308,31 @@ struct Solver::Impl {
   }
 
   // Appends the uncovered tiles of kind k that no other one of its kind dominates.
-  int AddKind(int k, uint8_t* out, int m) {
+  // With filterSix, taps that SixLeavesATriple refuses are left out first: a tile that
+  // dominates a kept one frees at least what it frees, so it is kept too.
+  int AddKind(int k, uint8_t* out, int m, bool filterSix = false) {
     uint8_t list[kMaxTiles];
     int c = 0;
-    for (int w = 0; w < kWords; ++w) {
-      uint64_t bits = avail[w] & kindMask[k][w];
-      while (bits) {
-        list[c++] = static_cast<uint8_t>((w << 6) | __builtin_ctzll(bits));
-        bits &= bits - 1;
+    if (filterSix && !(tray[k] == 1 && availCount[k] >= 2)) {
+      if (trayTwo == 0 && tray[k] == 0) {  // nothing it could free makes a triple
+        deadEnds += availCount[k];
+        return m;
+      }
+      for (int w = 0; w < words; ++w) {
+        for (uint64_t bits = avail[w] & kindMask[k][w]; bits; bits &= bits - 1) {
+          int t = (w << 6) | __builtin_ctzll(bits);
+          if (SixLeavesATriple(t)) list[c++] = static_cast<uint8_t>(t);
+          else ++deadEnds;
+        }
+      }
+      if (c == 0) return m;
+    } else {
+      for (int w = 0; w < words; ++w) {
+        uint64_t bits = avail[w] & kindMask[k][w];
+        while (bits) {
+          list[c++] = static_cast<uint8_t>((w << 6) | __builtin_ctzll(bits));
+          bits &= bits - 1;
+        }
       }
     }
     if (c == 1 || !opt.dominance) {
@@ -314,6 +375,65 @@ struct Solver::Impl {
     return m;
   }
 
+  // With five in the tray and no kind of two uncovered: does tapping t (no triple) uncover one?
+  bool SixLeavesATriple(int t) const {
+    int k = kind[t];
+    if (tray[k] == 1 && availCount[k] >= 2) return true;
+    for (int j = 0; j < nBelow[t]; ++j) {
+      int b = below[t][j];
+      if (cover[b] != 1) continue;
+      int kb = kind[b];
+      if ((trayTwo >> kb) & 1u) return true;
+      if (kb == k && tray[k] == 1) return true;
+    }
+    return false;
+  }
+
+  // Where tapping t comes in this run's order (see Order): lower first.
+  uint16_t MoveKey(int t, int cat, int company) const {
+    int freed = 0;
+    if (order == Order::Heuristic || order == Order::HeuristicShuffled)
+      for (int j = 0; j < nBelow[t]; ++j) freed += cover[below[t][j]] == 1;
+    switch (order) {
+      case Order::Heuristic: return static_cast<uint16_t>((cat << 5) | ((7 - freed) << 2) | (3 - company));
+      case Order::TileOrder: return static_cast<uint16_t>(t);
+      case Order::HeuristicShuffled: return static_cast<uint16_t>((cat << 11) | ((7 - freed) << 8) | rank[t]);
+      case Order::CategoryShuffled: return static_cast<uint16_t>((cat << 8) | rank[t]);
+      default: return rank[t];
+    }
+  }
+
+  // The first tap of this run's order, found without the move list, where no pruning applies
+  // (under five in the tray, no forced triple); -1 otherwise. Most deals are won along their
+  // first choices, and a full list (dominance, keys, sort) costs several times this.
+  int FirstMove() const {
+    if (trayTotal >= 5 || availKinds == 0) return -1;
+    uint64_t byCat[3] = {availKinds & trayTwo, availKinds & trayOne, availKinds & ~(trayOne | trayTwo)};
+    if (opt.forcedTriple)
+      for (uint64_t bits = byCat[0]; bits; bits &= bits - 1)
+        if (availCount[__builtin_ctzll(bits)] == boardLeft[__builtin_ctzll(bits)]) return -1;
+    int best = -1;
+    uint16_t bestKey = 0xFFFF;
+    for (int cat = 0; cat < 3; ++cat) {
+      for (uint64_t bits = byCat[cat]; bits; bits &= bits - 1) {
+        int k = __builtin_ctzll(bits);
+        int company = availCount[k] - 1;
+        if (company > 3) company = 3;
+        for (int w = 0; w < words; ++w)
+          for (uint64_t tb = avail[w] & kindMask[k][w]; tb; tb &= tb - 1) {
+            int t = (w << 6) | __builtin_ctzll(tb);
+            uint16_t key = MoveKey(t, cat, company);
+            if (key < bestKey) {
+              bestKey = key;
+              best = t;
+            }
+          }
+      }
+      if (best >= 0 && order != Order::TileOrder && order != Order::Shuffled) break;  // keys rank by category first
+    }
+    return best;
+  }
+
   int GenerateMoves(uint8_t* out) {
     // Kinds with uncovered tiles, by what their tray count makes of a tap (bit masks).
     uint64_t byCat[3] = {availKinds & trayTwo, availKinds & trayOne, availKinds & ~(trayOne | trayTwo)};
@@ -334,27 +454,20 @@ struct Solver::Impl {
     int m = 0;
     uint16_t keys[kMaxTiles];
     int cats = trayTotal == 6 ? 1 : 3;  // with six in the tray only a triple does not lose
+    // With five, a tap that is no triple leaves six: it fails unless a tile of a kind with two
+    // in the tray is then uncovered.
+    bool filterSix = opt.sixBound && trayTotal == 5 && byCat[0] == 0;
     for (int cat = 0; cat < cats; ++cat) {
       for (uint64_t bits = byCat[cat]; bits; bits &= bits - 1) {
         int k = __builtin_ctzll(bits);
         int from = m;
-        m = AddKind(k, out, m);
+        m = AddKind(k, out, m, filterSix);
         int company = availCount[k] - 1;
         if (company > 3) company = 3;
         for (int x = from; x < m; ++x) {
           int t = out[x];
           memo.Prefetch(hash ^ zob[t]);  // early, so the probe has landed when the child is tried
-          int freed = 0;
-          for (int j = 0; j < nBelow[t]; ++j) freed += cover[below[t][j]] == 1;
-          uint16_t key;
-          switch (order) {
-            case Order::Heuristic: key = static_cast<uint16_t>((cat << 5) | ((7 - freed) << 2) | (3 - company)); break;
-            case Order::TileOrder: key = static_cast<uint16_t>(t); break;
-            case Order::HeuristicShuffled: key = static_cast<uint16_t>((cat << 11) | ((7 - freed) << 8) | rank[t]); break;
-            case Order::CategoryShuffled: key = static_cast<uint16_t>((cat << 8) | rank[t]); break;
-            default: key = rank[t]; break;
-          }
-          keys[x] = key;
+          keys[x] = MoveKey(t, cat, company);
         }
       }
     }
@@ -373,6 +486,33 @@ struct Solver::Impl {
     return m;
   }
 
+  // Bit `bit` of a key's hash: the parity of its tiles whose random number has that bit.
+  bool HashBit(const Key& k, int bit) const {
+    int c = 0;
+    for (int w = 0; w < kWords; ++w) c += __builtin_popcountll(k.w[w] & zobBit[bit][w]);
+    return c & 1;
+  }
+
+  enum class Tried { Failed, Won, Aborted };
+  Tried TryMove(int depth, int t) {
+    SetBit(removed.w, t);
+    bool known = removedCount + 1 < n && memo.Contains(removed, hash ^ zob[t]);
+    ClearBit(removed.w, t);
+    if (known) {
+      ++memoHits;
+      return Tried::Failed;
+    }
+    ++nodes;
+    Apply(t);
+    bool ok = Dfs(depth + 1);
+    Undo(t);
+    if (ok) {
+      path[depth] = static_cast<uint8_t>(t);
+      return Tried::Won;
+    }
+    return aborted ? Tried::Aborted : Tried::Failed;
+  }
+
   bool Dfs(int depth) {
     if (removedCount == n) return true;
     if (nodes >= nextCheck) {
@@ -384,28 +524,31 @@ struct Solver::Impl {
       }
     }
     uint64_t entryNodes = nodes;
+    // Only while the search is small: in a long one most states fail, and each would pay for
+    // both.
+    int first = nodes < kQuickFirstStates ? FirstMove() : -1;
+    if (first >= 0) {
+      switch (TryMove(depth, first)) {
+        case Tried::Won: return true;
+        case Tried::Aborted: return false;
+        default: break;
+      }
+    }
     uint8_t* moves = moveBuf[depth];
     int m = GenerateMoves(moves);
     for (int i = 0; i < m; ++i) {
       int t = moves[i];
-      SetBit(removed.w, t);
-      bool known = removedCount + 1 < n && memo.Contains(removed, hash ^ zob[t]);
-      ClearBit(removed.w, t);
-      if (known) {
-        ++memoHits;
-        continue;
+      if (t == first) continue;
+      switch (TryMove(depth, t)) {
+        case Tried::Won: return true;
+        case Tried::Aborted: return false;
+        default: break;
       }
-      ++nodes;
-      Apply(t);
-      bool ok = Dfs(depth + 1);
-      Undo(t);
-      if (ok) {
-        path[depth] = static_cast<uint8_t>(t);
-        return true;
-      }
-      if (aborted) return false;
     }
-    if (depth > 0) memo.Insert(removed, hash, nodes - entryNodes + 1);
+    if (depth > 0) {
+      memo.Insert(removed, hash, nodes - entryNodes + 1);
+      if (memo.Crowded()) memo.Grow([this](const Key& k, int bit) { return HashBit(k, bit); });
+    }
     return false;
   }
 
@@ -450,7 +593,7 @@ struct Solver::Impl {
       return r;
     }
     memo.NewSearch();
-    nodes = memoHits = 0;
+    nodes = memoHits = deadEnds = 0;
     maxNodes = limits.maxNodes;
     maxSeconds = limits.maxSeconds;
     start = t0;
@@ -480,6 +623,7 @@ struct Solver::Impl {
     }
     r.nodes = nodes;
     r.memoHits = memoHits;
+    r.deadEnds = deadEnds;
     r.runs = run + 1;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (ok) {

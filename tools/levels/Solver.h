@@ -5,13 +5,17 @@
 // tiles of that kind modulo 3 (a kind reaching 3 vanishes at once), so the removed-set alone
 // identifies a state. A tap that brings the tray to 7 tiles without completing a triple
 // loses. Depth-first search with:
-//  - a memo of failed states (exact keys, set-associative, bounded memory);
+//  - a memo of failed states (exact keys, set-associative, bounded memory that grows for
+//    large searches);
 //  - cover counts updated on each tap, so the uncovered set is kept incrementally;
 //  - restarts: runs with budgets that double after each round, each run in another move
 //    order (complete a triple, then a pair, then what uncovers most; creation order; and
 //    shuffled ones), all sharing the memo, so that no single bad order decides the time;
 //    the search stays exact (a run that ends within its budget is a proof either way);
-//  - two sound prunings:
+//  - three sound prunings:
+//    * with five in the tray, a tap that is no triple leaves six, and then only a triple does
+//      not lose: unless the tap leaves a tile of a kind with two in the tray uncovered, it is
+//      refused before its state is entered (no memo probe, no move list);
 //    * dominance: of two uncovered tiles of one kind, the one whose remaining tiles below
 //      are a subset of the other's is never better (the other frees at least as much and
 //      both leave the same tray), so only maximal ones are tried;
@@ -39,14 +43,17 @@ struct SolveResult {
   std::vector<int> taps;  // creation-order tile indices, when solved
   uint64_t nodes = 0;     // states entered: taps tried whose state the memo did not settle
   uint64_t memoHits = 0;  // taps skipped because the memo knew their state fails
+  uint64_t deadEnds = 0;  // taps refused, not entered, as no triple could follow before the tray fills
   int runs = 0;           // runs of the restart schedule it took
   double seconds = 0;
 };
 
 struct SolverOptions {
-  int memoLog2Buckets = 18;  // 64-byte buckets of two entries: 16 MiB
+  int memoLog2Buckets = 18;     // 64-byte buckets of two entries: 16 MiB to start with
+  int memoMaxLog2Buckets = 21;  // what a large search may grow it to: 128 MiB
   bool dominance = true;
   bool forcedTriple = true;
+  bool sixBound = true;  // refuse taps to six in the tray that leave no triple uncovered
   bool restarts = true;             // false: one run in the first order, unbounded
   uint64_t firstRunBudget = 256;    // states entered in each run of the first round
 };

@@ -92,9 +92,29 @@ TEST(Solver, CountsStatesEnteredApartFromMemoHits) {
   // cannot keep entries enters at least as many states as the plain run entered and skipped.
   SolverOptions tiny = one;
   tiny.memoLog2Buckets = 4;
+  tiny.memoMaxLog2Buckets = 4;
   SolveResult small = Solver(b, tiny).Solve(d.kinds);
   EXPECT_EQ(small.verdict, Verdict::Impossible);
   EXPECT_GE(small.nodes, plain.nodes);
+  // The same start allowed to grow keeps what it learnt once crowded (its entries rehashed).
+  SolverOptions grows = tiny;
+  grows.memoMaxLog2Buckets = 12;
+  SolveResult grown = Solver(b, grows).Solve(d.kinds);
+  EXPECT_EQ(grown.verdict, Verdict::Impossible);
+  EXPECT_LT(grown.nodes, small.nodes);
+  // Entries moved to the wrong half on growth would be lost: it would cost half again as much
+  // as the large memo, where keeping them costs a few states more (those lost while small).
+  EXPECT_LE(grown.nodes, plain.nodes * 5 / 4);
+
+  // Taps to six in the tray that uncover no triple are refused and counted apart: without
+  // the bound the same search enters them.
+  SolverOptions noBound = one;
+  noBound.sixBound = false;
+  SolveResult entered = Solver(b, noBound).Solve(d.kinds);
+  EXPECT_EQ(entered.verdict, Verdict::Impossible);
+  EXPECT_EQ(entered.deadEnds, 0u);
+  EXPECT_GT(plain.deadEnds, 0u);
+  EXPECT_LT(plain.nodes, entered.nodes);
 
   // Restarts from tiny budgets take several runs and still prove it, and a node budget caps
   // the states entered over all runs together.
@@ -108,6 +128,34 @@ TEST(Solver, CountsStatesEnteredApartFromMemoHits) {
   EXPECT_LE(capped.nodes, 20u);
 }
 
+// Kind numbers are labels only: small ones, large ones, negative ones and a mixture of them
+// give the same search.
+TEST(Solver, KindNumbersAreLabelsOnly) {
+  GameLevel lv = MakeLevel({{{0, 0}, {4, 0}, {8, 0}}, {{0, 0}, {4, 0}, {8, 0}}, {{0, 0}, {4, 0}, {8, 0}}}, 3);
+  const std::vector<int> kinds = {3, 1, 2, 2, 3, 1, 1, 2, 3};
+  Deal stacks = SevenKindsInStacks();
+  const std::vector<std::pair<const char*, int (*)(int)>> labels = {
+      {"as dealt", [](int k) { return k; }},
+      {"large", [](int k) { return k * 1000 + 7; }},
+      {"negative", [](int k) { return -k; }},
+      {"mixed", [](int k) { return k % 2 ? k : k + 500; }},
+  };
+  Solver solver(BoardOf(lv));
+  Solver impossible(BoardOf(stacks.level));
+  SolveResult want = solver.Solve(kinds);
+  ASSERT_EQ(want.verdict, Verdict::Solved);
+  for (const auto& [name, label] : labels) {
+    std::vector<int> relabelled, stacked;
+    for (int k : kinds) relabelled.push_back(label(k));
+    for (int k : stacks.kinds) stacked.push_back(label(k));
+    SolveResult r = solver.Solve(relabelled);
+    EXPECT_EQ(r.verdict, Verdict::Solved) << name;
+    EXPECT_EQ(r.taps, want.taps) << name;
+    EXPECT_EQ(r.nodes, want.nodes) << name;
+    EXPECT_EQ(impossible.Solve(stacked).verdict, Verdict::Impossible) << name;
+  }
+}
+
 TEST(Solver, RejectsKindCountsThatAreNotTriples) {
   GameLevel lv = MakeLevel({{{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {10, 0}}}, 2);
   Solver solver(BoardOf(lv));
@@ -117,18 +165,30 @@ TEST(Solver, RejectsKindCountsThatAreNotTriples) {
 
 // Small random boards: the verdict must equal an exhaustive search under the plain rules, with
 // every pruning on and off, with and without restarts, and every solution must replay to a win.
-TEST(Solver, AgreesWithExhaustiveSearchOnSmallBoards) {
-  std::mt19937 rng(20240611);
+struct BoardFamily {
+  const char* name;
+  unsigned seed;
+  int rounds;
+  int minLayers, layerSpan;  // layers drawn from minLayers .. minLayers + layerSpan - 1
+  int width, height;         // grid cells tiles are placed on
+  int minTriples, tripleSpan;
+  int minSolved, minImpossible;  // the sample must hold both answers to mean anything
+};
+
+class SolverAgreement : public ::testing::TestWithParam<BoardFamily> {};
+
+TEST_P(SolverAgreement, AgreesWithExhaustiveSearchOnSmallBoards) {
+  const BoardFamily& f = GetParam();
+  std::mt19937 rng(f.seed);
   int solved = 0, impossible = 0;
-  for (int round = 0; round < 800; ++round) {
-    // Narrow and deep, so that the tray can fill: 4 to 6 layers over a few cells.
-    int layers = 4 + static_cast<int>(rng() % 3);
-    int target = 3 * (5 + static_cast<int>(rng() % 3));  // 15, 18 or 21 tiles
+  for (int round = 0; round < f.rounds; ++round) {
+    int layers = f.minLayers + static_cast<int>(rng() % static_cast<unsigned>(f.layerSpan));
+    int target = 3 * (f.minTriples + static_cast<int>(rng() % static_cast<unsigned>(f.tripleSpan)));
     std::vector<std::vector<GridPos>> lay(static_cast<size_t>(layers));
     int placed = 0, guard = 0;
     while (placed < target && ++guard < 5000) {
       int l = static_cast<int>(rng() % static_cast<unsigned>(layers));
-      GridPos p{static_cast<int>(rng() % 7), static_cast<int>(rng() % 3)};
+      GridPos p{static_cast<int>(rng() % static_cast<unsigned>(f.width)), static_cast<int>(rng() % static_cast<unsigned>(f.height))};
       bool clash = false;
       for (GridPos q : lay[static_cast<size_t>(l)]) clash = clash || Overlaps(p, q);
       if (clash) continue;
@@ -164,15 +224,16 @@ TEST(Solver, AgreesWithExhaustiveSearchOnSmallBoards) {
     bool winnable = brute.Winnable();
     (winnable ? solved : impossible) += 1;
     Board board = BoardOf(lv);
-    for (int variant = 0; variant < 12; ++variant) {
+    for (int variant = 0; variant < 24; ++variant) {
       SolverOptions o;
       o.dominance = variant & 1;
       o.forcedTriple = variant & 2;
+      o.sixBound = variant < 12;
       o.memoLog2Buckets = 8;
       // One run in one order; or restarts from runs of a single state, so that every order
       // and the memo shared across runs take part in the verdict.
-      o.restarts = variant < 8;
-      if (variant >= 4 && variant < 8) o.firstRunBudget = 1;
+      o.restarts = variant % 12 < 8;
+      if (variant % 12 >= 4 && variant % 12 < 8) o.firstRunBudget = 1;
       Solver solver(board, o);
       SolveResult r = solver.Solve(dealt);
       ASSERT_EQ(r.verdict, winnable ? Verdict::Solved : Verdict::Impossible)
@@ -183,10 +244,20 @@ TEST(Solver, AgreesWithExhaustiveSearchOnSmallBoards) {
       }
     }
   }
-  // The sample must hold both answers to mean anything.
-  EXPECT_GT(solved, 100);
-  EXPECT_GT(impossible, 15);
+  EXPECT_GT(solved, f.minSolved);
+  EXPECT_GT(impossible, f.minImpossible);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, SolverAgreement,
+    ::testing::Values(
+        // Narrow and deep, so that the tray can fill: 4 to 6 layers over a few cells, 15 to 21 tiles.
+        BoardFamily{"narrow", 20240611, 800, 4, 3, 7, 3, 5, 3, 100, 15},
+        // More kinds on a few more cells (18 or 21 tiles), so that winning lines pass through
+        // five and six in the tray with pairs still to uncover.
+        BoardFamily{"tall", 777001, 400, 4, 3, 6, 3, 6, 2, 40, 15},
+        BoardFamily{"deep", 777001, 400, 5, 3, 8, 2, 6, 2, 40, 15}),
+    [](const ::testing::TestParamInfo<BoardFamily>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace tt::levels
