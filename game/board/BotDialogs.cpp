@@ -6,6 +6,7 @@
 #include "common/ui/UIMgr.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "game/meta/RewardBox.h"
 
 namespace tt {
 const std::vector<BotDialogs::Known>& BotDialogs::Table() {
@@ -18,7 +19,7 @@ const std::vector<BotDialogs::Known>& BotDialogs::Table() {
       {"PauseDialog", "Panel/btn_continue", "go on playing"},
       // The reward boxes (above the dialogs that open them): their buttons show once the
       // boxes have paid.
-      {"StarRewardBoxDialog", "Panel/btn_continue", "take the star chest"},
+      {"StarRewardBoxDialog", "Panel/btn_continue", "open the free box and take the star chest", "Panel/Content"},
       {"RewardBoxDialog", "Panel/btn_claim", "take the level chest"},
       {"SigninRewardBoxDialog", "Panel/btn_continue", "take the daily boxes"},
       {"DailyRewardDialog", "Panel/btn_close", "leave the daily reward"},
@@ -49,6 +50,25 @@ const BotDialogs::Known* BotDialogs::Find(std::string_view view) {
 
 bool BotDialogs::Act(const std::function<void(Vec2)>& tap) { return ActAbove(nullptr, tap); }
 
+namespace {
+
+// The first closed box under `content`, while none there has been opened (an opened box
+// takes its closed box's place) and none waits for a video.
+GameObject* FirstClosedBox(GameObject* content) {
+  if (!content) return nullptr;
+  GameObject* first = nullptr;
+  for (std::size_t i = 0; i < content->childCount(); ++i) {
+    GameObject* c = content->GetChild(i);
+    if (!c || !c->activeInHierarchy()) continue;
+    RewardBox* box = c->GetComponent<RewardBox>();
+    if (!box || box->lost() || box->AdShown()) return nullptr;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+}  // namespace
+
 bool BotDialogs::ActAbove(const char* view, const std::function<void(Vec2)>& tap) {
   UIMgr* ui = UIMgr::Current();
   if (!ui) return false;
@@ -57,8 +77,15 @@ bool BotDialogs::ActAbove(const char* view, const std::function<void(Vec2)>& tap
     if (ui->GetState(k.view) != EViewState::Open) continue;
     if (!k.button) return true;
     IView* v = ui->FindView(k.view);
-    GameObject* button = v && v->root() ? v->root()->Find(k.button) : nullptr;
-    if (button && button->activeInHierarchy() && tap) tap(button->transform().worldRect().center());
+    GameObject* root = v ? v->root() : nullptr;
+    GameObject* button = root ? root->Find(k.button) : nullptr;
+    const bool shows = button && button->activeInHierarchy() && button->transform().localScale.x >= 0.5f;
+    if (!tap) return true;
+    if (shows || !k.openBox) {
+      if (button && button->activeInHierarchy()) tap(button->transform().worldRect().center());
+    } else if (GameObject* box = FirstClosedBox(root->Find(k.openBox))) {
+      tap(box->transform().worldRect().center());
+    }
     return true;
   }
   return false;

@@ -17,6 +17,9 @@ class BotDialogs {
     const char* view;    // the view's class name
     const char* button;  // the path of the button pressed under the view's root; null: wait
     const char* why;     // what pressing it (or waiting) means
+    // Under the root: while the button does not show and no box there has been opened,
+    // the first closed box is opened (a chest whose button comes after a box).
+    const char* openBox = nullptr;
   };
   // Every dialog the bot knows, topmost first.
   static const std::vector<Known>& Table();

@@ -24,6 +24,9 @@
 #include "game/meta/RateDialog.h"
 #include "game/meta/RewardView.h"
 #include "game/meta/SettingDialog.h"
+#include "game/meta/RewardBoxDialogs.h"
+#include "game/meta/LevelModel.h"
+#include "game/meta/GameModel.h"
 #include "game/meta/UserModel.h"
 #include "host/ScriptedHost.h"
 #include "support/FakeSeams.h"
@@ -219,7 +222,9 @@ TEST_F(MetaDialogsTest, StarsLightUpToTheChoiceAndOnlyFourOrFiveGoToTheStore) {
     EXPECT_TRUE(PlayerPrefsMgr::Instance().HasRate());
     EXPECT_EQ(ToastText(), "Thanks for your rating!");
     EXPECT_EQ(urls.size(), c.store ? 1u : 0u);
-    if (c.store) EXPECT_EQ(urls[0], "https://tiletrio.example.org/store");
+    if (c.store) {
+      EXPECT_EQ(urls[0], "https://tiletrio.example.org/store");
+    }
     EXPECT_EQ(Count(std::string("tile_rate_click||") + (c.store ? "1" : "2")), 1);
     EXPECT_EQ(Count(std::string("tile_rate|SencondShow|") + c.tab) + Count(std::string("tile_rate|FirstShow|") + c.tab), 1);
   }
@@ -324,6 +329,27 @@ TEST_F(MetaDialogsTest, TheBotClosesEveryOneOfThem) {
     EXPECT_FALSE(IsOpen(name));
   }
   EXPECT_EQ(host->Count("WatchVideoBridge"), 0) << "the bot declines the chest";
+}
+
+// From the fifth level the star chest's button shows only after a box is opened: the bot
+// opens the free one, never one behind a video, and then takes the chest.
+TEST_F(MetaDialogsTest, TheBotOpensTheFreeStarBoxAndTakesTheChest) {
+  LevelModel::Instance().SetLatestLevel(13);
+  for (ToolType t : kAllToolTypes) GameModel::Instance().SetToolUnlock(t);
+  const int coins = UserModel::Instance().CoinCount();
+  int tools = 0;
+  for (ToolType t : kAllToolTypes) tools += GameModel::Instance().GetToolCount(t);
+  ASSERT_TRUE(StarRewardBoxDialog::Open(0));
+  Advance(0.5f);
+  for (int i = 0; i < 40 && IsOpen("StarRewardBoxDialog"); ++i) {
+    EXPECT_TRUE(BotDialogs::Act([this](Vec2 p) { TapAt(p); }));
+    Advance(0.5f);
+  }
+  EXPECT_FALSE(IsOpen("StarRewardBoxDialog"));
+  EXPECT_EQ(host->Count("WatchVideoBridge"), 0) << "no box behind a video";
+  int toolsNow = 0;
+  for (ToolType t : kAllToolTypes) toolsNow += GameModel::Instance().GetToolCount(t);
+  EXPECT_GT(UserModel::Instance().CoinCount() - coins + toolsNow - tools, 0) << "the free box paid";
 }
 
 }  // namespace
