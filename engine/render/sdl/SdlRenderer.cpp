@@ -233,7 +233,7 @@ void SdlRendererBase::Attach(SDL_Renderer* r) {
 
 void SdlRendererBase::Detach() {
   if (reuse_) reuse_->pastValid = false;
-  DropKept();
+  DropKept(true);
   if (caches_) {
     caches_->DropScratch();
     caches_->sprites.Clear();
@@ -278,7 +278,7 @@ bool SdlRendererBase::PrepareTargets(int w, int h) {
   if (frames_[0] && frames_[1] && tw == w && th == h) return true;
   for (auto& f : frames_) DestroyTex(f);
   reuse_->pastValid = false;
-  DropKept();
+  DropKept(true);
   hasFinished_ = false;
   for (auto& f : frames_) {
     f = SDL_CreateTexture(renderer_, kFormat, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -291,6 +291,7 @@ bool SdlRendererBase::PrepareTargets(int w, int h) {
     SDL_SetTextureBlendMode(f, SDL_BLENDMODE_NONE);
   }
   map_ = CanvasMapping::Fit(w, h, canvas_);
+  MakeKept();
   return true;
 }
 

@@ -147,7 +147,8 @@ class SdlRendererBase : public IRenderer {
   bool Replay(Held& d);
   void Compose();
   void Keep(size_t count);
-  void DropKept();
+  void DropKept(bool release = false);
+  void MakeKept();
   void ClearWithin(const PixelRect& within);
   void NoteScaled(const PixelRect& dst);
   void TextStandIn(SDL_Texture* t, const PixelRect& at);
