@@ -24,18 +24,6 @@ int SdlRendererBase::Unsettled() const {
 
 namespace {
 
-bool Inside(const PixelRect& in, const PixelRect& out);
-
-}  // namespace
-
-// A copy scaled by SDL and cut at the edge of the area drawn again may sample other source
-// pixels than the same copy drawn whole.
-void SdlRendererBase::NoteScaled(const PixelRect& dst) {
-  if (hasLimit_ && !Inside(dst, limit_)) cutScaled_ = true;
-}
-
-namespace {
-
 PixelRect Union(const PixelRect& a, const PixelRect& b) {
   if (a.empty()) return b;
   if (b.empty()) return a;
@@ -51,6 +39,12 @@ bool Inside(const PixelRect& in, const PixelRect& out) {
 int64_t Area(const PixelRect& r) { return r.empty() ? 0 : static_cast<int64_t>(r.w) * r.h; }
 
 }  // namespace
+
+// A copy scaled by SDL and cut at the edge of the area drawn again may sample other source
+// pixels than the same copy drawn whole.
+void SdlRendererBase::NoteScaled(const PixelRect& dst) {
+  if (hasLimit_ && !Inside(dst, limit_)) cutScaled_ = true;
+}
 
 // Output pixels a draw may touch: the bounds of its points, a pixel or two wider for
 // rounding and filtering, within its clip. Text is measured generously; what it really
@@ -250,14 +244,21 @@ void SdlRendererBase::Compose() {
   }
 
   r.now.assign(n, {});
+  // A draw not drawn again: its pixels are the last frame's (or the kept output's), from
+  // settled copies; the area it covered stays known (a line wider than measured).
+  auto carried = [&](size_t i) {
+    const Held& d = r.draws[i];
+    const bool same = i < m && r.past[i].sig == d.sig;
+    r.now[i] = {d.sig, same ? Union(d.box, r.past[i].box) : d.box, false};
+    ++stats_.reused;
+  };
   bool settled = true;  // every draw so far from settled copies
   auto run = [&](size_t from, bool within) {
     for (size_t i = from; i < n; ++i) {
       Held& d = r.draws[i];
       r.now[i].sig = d.sig;
       if (within && d.box.Intersect(changed).empty()) {
-        ++stats_.reused;
-        r.now[i].box = i < m && r.past[i].sig == d.sig ? Union(d.box, r.past[i].box) : d.box;
+        carried(i);
         continue;
       }
       r.now[i].unsettled = !Replay(d);
@@ -267,8 +268,7 @@ void SdlRendererBase::Compose() {
     }
   };
   auto leading = [&](size_t count) {
-    stats_.reused += static_cast<int>(count);
-    for (size_t i = 0; i < count; ++i) r.now[i] = {r.draws[i].sig, r.draws[i].box, false};
+    for (size_t i = 0; i < count; ++i) carried(i);
   };
   const bool partial = way == Way::Dirty || way == Way::KeptDirty;
   if (partial) {
@@ -289,8 +289,7 @@ void SdlRendererBase::Compose() {
       // may differ from the frame drawn whole: this one is.
       if (outsideBox_ || cutScaled_) way = Way::Full;
     } else {
-      stats_.reused = static_cast<int>(n);
-      for (size_t i = 0; i < n; ++i) r.now[i] = r.past[i];
+      leading(n);
     }
   } else if (way == Way::Kept) {
     SDL_RenderSetClipRect(renderer_, nullptr);

@@ -137,6 +137,32 @@ TEST(FrameReuseTest, CopiesStillSettlingAreNotKept) {
   EXPECT_TRUE(reusedAfterResize);
 }
 
+// Draws that land off the output change no pixel: adding or dropping them leaves the
+// frame a copy, and the frame after still matches.
+TEST(FrameReuseTest, DrawsOffTheOutputComeAndGoWithoutAChange) {
+  OffscreenRenderer reusing(540, 960), plain(540, 960);
+  plain.SetFrameReuse(false);
+  auto tex = test::MakeTexture(8, 8, [](int x, int) { return Color(x / 7.f, 0.4f, 0.2f); });
+  DrawState none;
+  for (int frame = 0; frame < 10; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    for (OffscreenRenderer* r : {&reusing, &plain}) {
+      r->BeginFrame(Color::Black());
+      r->DrawQuad(tex.get(), {0, 0, 8, 8}, Quad({0, 0, 1080, 1920}).p, Color::White(), none);
+      r->DrawQuad(tex.get(), {0, 0, 8, 8}, Quad({300, 300, 200, 200}).p, Color(1, 1, 1, 0.5f), none);
+      for (int k = 0; k < (frame % 4 == 3 ? 3 : 0); ++k)
+        r->DrawQuad(tex.get(), {0, 0, 8, 8}, Quad({-5000.f - 100 * k, 100, 50, 50}).p, Color::White(), none);
+      r->EndFrame();
+    }
+    auto a = reusing.ReadOutput(), b = plain.ReadOutput();
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a->rgba == b->rgba);
+    if (frame == 7) {
+      EXPECT_EQ(reusing.lastFrameStats().copies, 0) << "nothing on the output changed";
+    }
+  }
+}
+
 TEST(FrameReuseTest, AStillFrameIsACopyAndAMoveRedrawsItsSurroundings) {
   OffscreenRenderer r(540, 960);
   auto tex = test::MakeTexture(8, 8, [](int, int) { return Color(1, 0, 0); });
