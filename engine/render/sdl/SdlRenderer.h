@@ -12,9 +12,10 @@
 //
 // A size that changes every frame (a dialog popping open, text in a scale tween) gets no
 // copy of its own: the largest copy kept of the same source stands in, resized by nearest
-// pixels, and a size asked for again in a later frame gets its exact copy. New copies are
-// spread over frames by a pixel budget, so a screen settles on exactly the pixels it
-// would have had without the tween a few frames after it stops. Warm() makes copies
+// pixels, and a size held (asked for again within two frames; a line of text, three) gets
+// its exact copy, as does a tint held over frames. New copies are spread over frames by a
+// pixel budget, so a screen settles on exactly the pixels it would have had without the
+// tween a few frames after it stops. Warm() makes copies
 // ahead of time (a dialog about to open) without drawing.
 //
 // On the software renderers a frame's draws are held and drawn when it ends, compared with
