@@ -79,7 +79,7 @@ void WarmDialog(UIMgr& mgr, int tileGroups = 0, int star = 3) {
   if constexpr (std::is_same_v<T, CompleteDialog>) d->DressForWarming(tileGroups, star);
   if constexpr (std::is_same_v<T, StarRewardBoxDialog>) d->DressForWarming();
   r->Warm([root](IRenderer& out) {
-    ui::UIDrawContext ctx{out};
+    ui::UIDrawContext ctx{out, 1, false, {}};
     DrawAtRest(root, ctx);
   });
   if constexpr (std::is_same_v<T, StarRewardBoxDialog>) d->EndWarming();
@@ -95,7 +95,7 @@ void WarmNamedDialog(UIMgr& mgr, std::string_view name) {
   GameObject* root = d->root();
   if (!r || !root || root->activeSelf()) return;
   r->Warm([root](IRenderer& out) {
-    ui::UIDrawContext ctx{out};
+    ui::UIDrawContext ctx{out, 1, false, {}};
     DrawAtRest(root, ctx);
   });
 }

@@ -595,8 +595,9 @@ TEST(CashAmounts, CentsAreReadAndWrittenExactly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(services::ParseCents(c.text), c.cents);
-    if (c.cents && std::string_view(c.text).find('.') != std::string_view::npos && std::string_view(c.text).size() - std::string_view(c.text).find('.') == 3)
+    if (c.cents && std::string_view(c.text).find('.') != std::string_view::npos && std::string_view(c.text).size() - std::string_view(c.text).find('.') == 3) {
       EXPECT_EQ(services::FormatCents(*c.cents), c.text);
+    }
   }
   EXPECT_EQ(services::FormatCents(5), "0.05");
   EXPECT_EQ(services::FormatCents(0), "0.00");

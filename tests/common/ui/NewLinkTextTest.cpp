@@ -118,7 +118,7 @@ TEST_F(NewLinkTextTest, AWrappedLabelGetsABoxAndAnUnderlineOnEachLine) {
 TEST_F(NewLinkTextTest, UnderlinesAreDrawnUnderTheLabelAtEveryScale) {
   for (float scale : {1.f, 2.5f}) {
     SCOPED_TRACE(scale);
-    NewLinkText* t = Make("go <a href=shop>buy more</a> now", scale);
+    ASSERT_NE(Make("go <a href=shop>buy more</a> now", scale), nullptr);
     renderer_->recording = true;
     engine_->Step();
     std::vector<DrawRecord> bars = Bars(kLink);

@@ -151,7 +151,9 @@ TEST(ServiceNumbers, DecimalsAndIntegersAreReadWholeOrNotAtAll) {
                 Int{"1.0", false, 0}, Int{"99999999999999999999", false, 0}}) {
     long long v = -9;
     EXPECT_EQ(ParseServiceInt(i.text, v), i.ok) << i.text;
-    if (i.ok) EXPECT_EQ(v, i.value) << i.text;
+    if (i.ok) {
+      EXPECT_EQ(v, i.value) << i.text;
+    }
   }
 }
 

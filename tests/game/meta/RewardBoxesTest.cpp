@@ -354,8 +354,9 @@ TEST_F(RewardBoxesTest, SigninBoxesPayByTheUnlockedToolsAndOneMoreTurnPaysWithou
     EXPECT_EQ(Coins(), coins + c.coins) << what;
     EXPECT_GE(AllTools() - tools, c.tools) << what;
     EXPECT_LE(AllTools() - tools, 2 * c.tools) << what;
-    if (!c.unlocked)
+    if (!c.unlocked) {
       for (const std::string& o : Opened("SigninRewardBoxDialog")) EXPECT_EQ(o, "CoinBoxOpen +500") << what;
+    }
     // One more turn for a video that answers twice: paid again once, no second claim.
     Advance(1.2f);
     videoAnswers = 2;

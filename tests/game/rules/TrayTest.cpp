@@ -232,8 +232,12 @@ TEST(Tray, MatchPlans) {
     r.Play(m.script);
     MatchPlan p = PlanMatch(r.tray);
     EXPECT_EQ(p.what, m.what);
-    if (m.what != MatchPlan::Kind::Refused) EXPECT_EQ(p.needed, m.needed);
-    if (m.what == MatchPlan::Kind::OfKind) EXPECT_EQ(p.kind, m.kind);
+    if (m.what != MatchPlan::Kind::Refused) {
+      EXPECT_EQ(p.needed, m.needed);
+    }
+    if (m.what == MatchPlan::Kind::OfKind) {
+      EXPECT_EQ(p.kind, m.kind);
+    }
   }
 }
 
