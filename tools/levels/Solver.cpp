@@ -36,11 +36,13 @@ inline uint64_t SplitMix(uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-// Failed states. Each bucket is one cache line with two exact keys; a full bucket gives up
-// the entry whose subtree was cheaper to search. Losing an entry only costs time. A search
-// that inserts half as many entries as the table holds doubles it (up to a cap),
-// rehashing what it holds, so that small searches stay on a small table and large ones do not
-// thrash. Entries carry the search's generation, so a new search clears in O(1).
+// Failed states. Each bucket is one cache line of exact keys, packed in as many bytes as the
+// board has tiles need (a 150-tile board fits three keys in a line, a 100-tile one four), each
+// with a byte of effort (the log of its subtree's size); a full bucket gives up the entry whose
+// subtree was cheapest to search. Losing an entry only costs time. A search that fills half
+// the table's entries doubles it (up to a cap), moving what it holds, so that small searches
+// stay on a small table and large ones do not thrash. A bucket carries the generation of the
+// search that last wrote it, so a new search clears in O(1).
 class FailMemo {
  public:
   FailMemo(int log2Buckets, int maxLog2Buckets) {
@@ -49,93 +51,123 @@ class FailMemo {
     buckets_ = Allocate(log2_);
     count_ = size_t{1} << log2_;
     mask_ = count_ - 1;
+    SetKeyBytes(kWords * 8);
   }
   ~FailMemo() { std::free(buckets_); }
   FailMemo(const FailMemo&) = delete;
   FailMemo& operator=(const FailMemo&) = delete;
 
+  // Bytes of a key that can be non-zero. Called between searches only: what the table holds
+  // at the old width belongs to an earlier generation and is never read.
+  void SetKeyBytes(int bytes) {
+    keyBytes_ = std::clamp(bytes, 1, kWords * 8);
+    slots_ = std::min(kMaxSlots, (kBucketBytes - 2) / (keyBytes_ + 1));
+  }
   void NewSearch() {
     inserts_ = 0;
-    if (++gen_ == 0) {  // wrapped: really clear once every 4 billion searches
-      std::memset(static_cast<void*>(buckets_), 0, count_ * sizeof(Bucket));
-      gen_ = 1;
-    }
+    if (++gen_ == 0) ClearAll();  // wrapped: really clear once every 65,535 searches
   }
-  void Prefetch(uint64_t hash) const { __builtin_prefetch(&buckets_[hash & mask_]); }
+  void Prefetch(uint64_t hash) const { __builtin_prefetch(&buckets_[(hash & mask_) * kBucketBytes]); }
 
   bool Contains(const Key& k, uint64_t hash) const {
-    const Bucket& b = buckets_[hash & mask_];
-    for (int e = 0; e < 2; ++e)
-      if (b.gen[e] == gen_ && Same(b.key[e], k)) return true;
+    const uint8_t* b = &buckets_[(hash & mask_) * kBucketBytes];
+    if (Gen(b) != gen_) return false;
+    const auto* key = reinterpret_cast<const uint8_t*>(k.w);
+    for (int e = 0; e < slots_; ++e) {
+      const uint8_t* slot = b + 2 + e * (keyBytes_ + 1);
+      if (slot[0] != 0 && Same(slot + 1, key)) return true;
+    }
     return false;
   }
   void Insert(const Key& k, uint64_t hash, uint64_t effort) {
     ++inserts_;
-    Put(buckets_, mask_, k, hash, effort > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(effort));
+    Put(buckets_, hash & mask_, reinterpret_cast<const uint8_t*>(k.w), EffortByte(effort));
   }
 
-  bool Crowded() const { return log2_ < maxLog2_ && inserts_ > count_; }
+  bool Crowded() const { return log2_ < maxLog2_ && inserts_ * 2 > count_ * static_cast<size_t>(slots_); }
   // Doubles the table. An entry of bucket i moves to i or i + the old count, as the next bit
   // of its hash says: hashBit(key, bit) gives that bit.
   template <class HashBit>
   void Grow(HashBit hashBit) {
     int log2 = log2_ + 1;
-    Bucket* next = Allocate(log2);
-    size_t mask = (size_t{1} << log2) - 1;
-    for (size_t i = 0; i < count_; ++i)
-      for (int e = 0; e < 2; ++e)
-        if (buckets_[i].gen[e] == gen_) {
-          const Key& k = buckets_[i].key[e];
-          uint64_t at = i | (hashBit(k, log2_) ? count_ : 0);
-          Put(next, mask, k, at, buckets_[i].effort[e]);
-        }
+    uint8_t* next = Allocate(log2);
+    for (size_t i = 0; i < count_; ++i) {
+      const uint8_t* b = &buckets_[i * kBucketBytes];
+      if (Gen(b) != gen_) continue;
+      for (int e = 0; e < slots_; ++e) {
+        const uint8_t* slot = b + 2 + e * (keyBytes_ + 1);
+        if (slot[0] == 0) continue;
+        Key k{};
+        std::memcpy(k.w, slot + 1, static_cast<size_t>(keyBytes_));
+        Put(next, i | (hashBit(k, log2_) ? count_ : 0), slot + 1, slot[0]);
+      }
+    }
     std::free(buckets_);
     buckets_ = next;
     log2_ = log2;
-    count_ = mask + 1;
-    mask_ = mask;
+    count_ = size_t{1} << log2;
+    mask_ = count_ - 1;
     inserts_ = 0;
   }
 
  private:
-  struct alignas(64) Bucket {
-    Key key[2];
-    uint32_t effort[2];
-    uint32_t gen[2];
-  };
-  static_assert(sizeof(Bucket) == 64);
-  static bool Same(const Key& a, const Key& b) {
-    uint64_t d = 0;
-    for (int i = 0; i < kWords; ++i) d |= a.w[i] ^ b.w[i];
-    return d == 0;
+  static constexpr int kBucketBytes = 64;
+  static constexpr int kMaxSlots = 8;
+  static uint16_t Gen(const uint8_t* b) {
+    uint16_t g;
+    std::memcpy(&g, b, 2);
+    return g;
   }
-  static Bucket* Allocate(int log2) {
-    size_t bytes = (size_t{1} << log2) * sizeof(Bucket);
+  // 1 + 8 log2(effort + 1), so that 0 marks a free slot and the scale spans any count.
+  static uint8_t EffortByte(uint64_t effort) {
+    int bits = 64 - __builtin_clzll(effort | 1);
+    uint64_t frac = bits > 4 ? (effort >> (bits - 4)) & 7 : (effort << (4 - bits)) & 7;
+    int v = 1 + 8 * (bits - 1) + static_cast<int>(frac);
+    return static_cast<uint8_t>(std::min(v, 255));
+  }
+  bool Same(const uint8_t* a, const uint8_t* b) const { return std::memcmp(a, b, static_cast<size_t>(keyBytes_)) == 0; }
+  void ClearAll() { std::memset(buckets_, 0, count_ * kBucketBytes); }
+  static uint8_t* Allocate(int log2) {
+    size_t bytes = (size_t{1} << log2) * kBucketBytes;
     // Huge pages where the system offers them: the probes are random, so TLB misses would
     // otherwise dominate.
     size_t align = bytes >= (size_t{2} << 20) ? (size_t{2} << 20) : 64;
-    auto* b = static_cast<Bucket*>(std::aligned_alloc(align, bytes));
+    auto* b = static_cast<uint8_t*>(std::aligned_alloc(align, bytes));
 #ifdef MADV_HUGEPAGE
     if (align > 64) madvise(b, bytes, MADV_HUGEPAGE);
 #endif
-    std::memset(static_cast<void*>(b), 0, bytes);
+    std::memset(b, 0, bytes);
     return b;
   }
-  void Put(Bucket* table, size_t mask, const Key& k, uint64_t hash, uint32_t effort) const {
-    Bucket& b = table[hash & mask];
-    int slot;
-    if (b.gen[0] != gen_) slot = 0;
-    else if (b.gen[1] != gen_) slot = 1;
-    else slot = b.effort[0] <= b.effort[1] ? 0 : 1;
-    b.key[slot] = k;
-    b.effort[slot] = effort;
-    b.gen[slot] = gen_;
+  void Put(uint8_t* table, size_t at, const uint8_t* key, uint8_t effort) const {
+    uint8_t* b = &table[at * kBucketBytes];
+    if (Gen(b) != gen_) {  // left by an earlier search: empty
+      std::memset(b, 0, kBucketBytes);
+      std::memcpy(b, &gen_, 2);
+    }
+    int slot = 0;
+    uint8_t least = 0xFF;
+    for (int e = 0; e < slots_; ++e) {
+      uint8_t ef = b[2 + e * (keyBytes_ + 1)];
+      if (ef == 0) {
+        slot = e;
+        break;
+      }
+      if (ef < least) {
+        least = ef;
+        slot = e;
+      }
+    }
+    uint8_t* s = b + 2 + slot * (keyBytes_ + 1);
+    s[0] = effort;
+    std::memcpy(s + 1, key, static_cast<size_t>(keyBytes_));
   }
-  Bucket* buckets_ = nullptr;
+  uint8_t* buckets_ = nullptr;
   int log2_ = 0, maxLog2_ = 0;
+  int keyBytes_ = 0, slots_ = 0;
   size_t count_ = 0, mask_ = 0;
   size_t inserts_ = 0;
-  uint32_t gen_ = 0;
+  uint16_t gen_ = 0;
 };
 
 }  // namespace
@@ -156,6 +188,7 @@ struct Solver::Impl {
     valid = n <= kMaxTiles;
     if (!valid) n = 0;  // BuildBoard never makes one; a hand-made board gets "unknown"
     words = std::max(1, (n + 63) / 64);
+    memo.SetKeyBytes((n + 7) / 8);
     for (int i = 0; i < n; ++i) {
       const BoardTile& t = b.tiles[static_cast<size_t>(i)];
       nBelow[i] = t.nBelow;
@@ -407,6 +440,10 @@ struct Solver::Impl {
   // (under five in the tray, no forced triple); -1 otherwise. Most deals are won along their
   // first choices, and a full list (dominance, keys, sort) costs several times this.
   int FirstMove() const {
+    if (opt.clearKind) {
+      int k = ClearableKind();
+      if (k >= 0) return AnyUncovered(k);
+    }
     if (trayTotal >= 5 || availKinds == 0) return -1;
     uint64_t byCat[3] = {availKinds & trayTwo, availKinds & trayOne, availKinds & ~(trayOne | trayTwo)};
     if (opt.forcedTriple)
@@ -434,7 +471,33 @@ struct Solver::Impl {
     return best;
   }
 
+  // A kind whose remaining tiles are all uncovered, and whose clearing at once keeps the tray
+  // under seven (it peaks at two over today's count less the kind's own): -1 if none.
+  int ClearableKind() const {
+    for (uint64_t bits = availKinds; bits; bits &= bits - 1) {
+      int k = __builtin_ctzll(bits);
+      if (availCount[k] == boardLeft[k] && trayTotal + 2 - tray[k] <= 6) return k;
+    }
+    return -1;
+  }
+  int AnyUncovered(int k) const {
+    for (int w = 0; w < words; ++w)
+      if (uint64_t bits = avail[w] & kindMask[k][w]) return (w << 6) | __builtin_ctzll(bits);
+    return -1;
+  }
+
   int GenerateMoves(uint8_t* out) {
+    if (opt.clearKind) {
+      // Some winning line, if any, clears such a kind first: tapping its tiles first never
+      // raises the tray later (the kind stays at zero) and only uncovers sooner. Any of its
+      // tiles will do.
+      int k = ClearableKind();
+      if (k >= 0) {
+        out[0] = static_cast<uint8_t>(AnyUncovered(k));
+        memo.Prefetch(hash ^ zob[out[0]]);
+        return 1;
+      }
+    }
     // Kinds with uncovered tiles, by what their tray count makes of a tap (bit masks).
     uint64_t byCat[3] = {availKinds & trayTwo, availKinds & trayOne, availKinds & ~(trayOne | trayTwo)};
     if (opt.forcedTriple && byCat[0]) {

@@ -53,6 +53,7 @@ struct SolverOptions {
   int memoMaxLog2Buckets = 21;  // what a large search may grow it to: 128 MiB
   bool dominance = true;
   bool forcedTriple = true;
+  bool clearKind = true;  // a kind with every remaining tile uncovered, room permitting: only it
   bool sixBound = true;  // refuse taps to six in the tray that leave no triple uncovered
   bool restarts = true;             // false: one run in the first order, unbounded
   uint64_t firstRunBudget = 256;    // states entered in each run of the first round

@@ -177,10 +177,10 @@ struct BoardFamily {
 
 class SolverAgreement : public ::testing::TestWithParam<BoardFamily> {};
 
-TEST_P(SolverAgreement, AgreesWithExhaustiveSearchOnSmallBoards) {
-  const BoardFamily& f = GetParam();
+// The boards and deals of a family, drawn from its seed.
+std::vector<Deal> SmallDeals(const BoardFamily& f) {
+  std::vector<Deal> out;
   std::mt19937 rng(f.seed);
-  int solved = 0, impossible = 0;
   for (int round = 0; round < f.rounds; ++round) {
     int layers = f.minLayers + static_cast<int>(rng() % static_cast<unsigned>(f.layerSpan));
     int target = 3 * (f.minTriples + static_cast<int>(rng() % static_cast<unsigned>(f.tripleSpan)));
@@ -219,7 +219,17 @@ TEST_P(SolverAgreement, AgreesWithExhaustiveSearchOnSmallBoards) {
       for (int swaps = static_cast<int>(rng() % 4); swaps > 0; --swaps)
         std::swap(dealt[rng() % dealt.size()], dealt[rng() % dealt.size()]);
     }
+    out.push_back({lv, dealt});
+  }
+  return out;
+}
 
+TEST_P(SolverAgreement, AgreesWithExhaustiveSearchOnSmallBoards) {
+  const BoardFamily& f = GetParam();
+  int solved = 0, impossible = 0;
+  for (const Deal& d : SmallDeals(f)) {
+    const GameLevel& lv = d.level;
+    const std::vector<int>& dealt = d.kinds;
     trayrules::BruteForce brute(trayrules::Game(lv.Positions, dealt));
     bool winnable = brute.Winnable();
     (winnable ? solved : impossible) += 1;
@@ -228,6 +238,7 @@ TEST_P(SolverAgreement, AgreesWithExhaustiveSearchOnSmallBoards) {
       SolverOptions o;
       o.dominance = variant & 1;
       o.forcedTriple = variant & 2;
+      o.clearKind = variant % 3 != 0;
       o.sixBound = variant < 12;
       o.memoLog2Buckets = 8;
       // One run in one order; or restarts from runs of a single state, so that every order
@@ -237,7 +248,7 @@ TEST_P(SolverAgreement, AgreesWithExhaustiveSearchOnSmallBoards) {
       Solver solver(board, o);
       SolveResult r = solver.Solve(dealt);
       ASSERT_EQ(r.verdict, winnable ? Verdict::Solved : Verdict::Impossible)
-          << "round " << round << " variant " << variant << "\n" << lv.Positions[0];
+          << "variant " << variant << "\n" << lv.Positions[0];
       if (winnable) {
         std::string why;
         EXPECT_TRUE(trayrules::ReplayWins(lv.Positions, dealt, r.taps, &why)) << why;
@@ -258,6 +269,69 @@ INSTANTIATE_TEST_SUITE_P(
         BoardFamily{"tall", 777001, 400, 4, 3, 6, 3, 6, 2, 40, 15},
         BoardFamily{"deep", 777001, 400, 5, 3, 8, 2, 6, 2, 40, 15}),
     [](const ::testing::TestParamInfo<BoardFamily>& i) { return std::string(i.param.name); });
+
+
+// The memo packs a key in as many bytes as the board's tiles need, so tile sets are compared
+// over widths from three bytes to 24. Small puzzles sit at the top of the creation order of
+// wider boards, behind one filler kind of uncovered tiles on the bottom layer: the filler
+// changes no verdict (its triples can all be taken first, from an empty tray, and leaving
+// them out of any line only lowers the tray), but every state of the puzzle now lives in the
+// key's last bytes. A key cut short, or entries read at another width, would merge states
+// and prune a winning line.
+Deal Padded(const Deal& d, int tiles) {
+  std::vector<std::vector<GridPos>> lay = d.level.layers;
+  int filler = tiles - d.level.TileCount();
+  std::vector<GridPos> bottom;
+  for (int i = 0; i < filler; ++i) bottom.push_back({40 + 2 * (i % 40), 2 * (i / 40)});
+  bottom.insert(bottom.end(), lay[0].begin(), lay[0].end());
+  lay[0] = bottom;
+  Deal p{MakeLevel(lay, 2), std::vector<int>(static_cast<size_t>(filler), 99)};
+  p.kinds.insert(p.kinds.end(), d.kinds.begin(), d.kinds.end());
+  return p;
+}
+
+TEST(Solver, KeysOfEveryWidthKeepStatesApart) {
+  BoardFamily narrow{"narrow", 20240611, 800, 4, 3, 7, 3, 5, 3, 0, 0};
+  const int widths[] = {99, 150, kMaxTiles};
+  int solved = 0, impossible = 0;
+  for (const Deal& d : SmallDeals(narrow)) {
+    bool winnable = trayrules::BruteForce(trayrules::Game(d.level.Positions, d.kinds)).Winnable();
+    (winnable ? solved : impossible) += 1;
+    for (int tiles : widths) {
+      Deal p = Padded(d, tiles);
+      ASSERT_EQ(p.level.TileCount(), tiles);
+      SolverOptions o;
+      o.memoLog2Buckets = 4;  // small enough to replace entries and grow
+      o.memoMaxLog2Buckets = 7;
+      SolveResult r = Solver(BoardOf(p.level), o).Solve(p.kinds);
+      ASSERT_EQ(r.verdict, winnable ? Verdict::Solved : Verdict::Impossible) << tiles << " tiles\n" << d.level.Positions[0];
+      if (winnable) {
+        std::string why;
+        EXPECT_TRUE(trayrules::ReplayWins(p.level.Positions, p.kinds, r.taps, &why)) << why;
+      }
+    }
+  }
+  EXPECT_GT(solved, 100);
+  EXPECT_GT(impossible, 10);
+}
+
+// One solver moved between boards of different widths searches each as a fresh one does: no
+// entry of one width is read at another.
+TEST(Solver, MovedBetweenWidthsSearchesAsFresh) {
+  Deal stacks = SevenKindsInStacks();
+  std::vector<Deal> deals = {stacks, Padded(stacks, 150), Padded(stacks, 99), stacks, Padded(stacks, kMaxTiles)};
+  SolverOptions one;
+  one.restarts = false;
+  Solver moved(BoardOf(deals[0].level), one);
+  for (const Deal& d : deals) {
+    moved.SetBoard(BoardOf(d.level));
+    SolveResult r = moved.Solve(d.kinds);
+    SolveResult fresh = Solver(BoardOf(d.level), one).Solve(d.kinds);
+    EXPECT_EQ(r.verdict, Verdict::Impossible);
+    EXPECT_EQ(r.nodes, fresh.nodes) << d.level.TileCount() << " tiles";
+    EXPECT_EQ(r.memoHits, fresh.memoHits) << d.level.TileCount() << " tiles";
+  }
+}
 
 }  // namespace
 }  // namespace tt::levels
