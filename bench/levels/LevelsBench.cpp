@@ -273,27 +273,42 @@ bool FilledLayout(uint64_t& rs, const GameLevel& shipped, Layout& out) {
 
 // Args: restarts (0: one run in the first order), and the bound at five in the tray (0: off,
 // with one order the solver before both).
-void BM_SolveDense150Tiles17Kinds(benchmark::State& state) {
-  constexpr int kBoards = 60, kDealsEach = 5;
+struct DenseSet {
   std::vector<Board> boards;
   std::vector<std::vector<int>> kinds;
-  uint64_t rs = 1500176;
-  for (int attempt = 0; static_cast<int>(boards.size()) < kBoards * kDealsEach && attempt < 1000; ++attempt) {
-    Layout l;
-    if (!FilledLayout(rs, Load(8, attempt % 25 + 1), l)) continue;
-    GameLevel a = MakeLevel(l, 17);
-    Board b;
-    if (!BuildBoard(a, b)) continue;
-    for (int d = 0; d < kDealsEach; ++d) {
-      boards.push_back(b);
-      kinds.push_back(DealWithSeed(a.Types, 0, 0, SplitMixSeed(rs)));
+};
+constexpr int kDenseBoards = 60, kDenseDealsEach = 5;
+
+// Built once a run: filling the layouts takes several seconds, shared by every variant.
+const DenseSet& Dense() {
+  static const DenseSet set = [] {
+    DenseSet s;
+    uint64_t rs = 1500176;
+    for (int attempt = 0; static_cast<int>(s.boards.size()) < kDenseBoards * kDenseDealsEach && attempt < 1000; ++attempt) {
+      Layout l;
+      if (!FilledLayout(rs, Load(8, attempt % 25 + 1), l)) continue;
+      GameLevel a = MakeLevel(l, 17);
+      Board b;
+      if (!BuildBoard(a, b)) continue;
+      for (int d = 0; d < kDenseDealsEach; ++d) {
+        s.boards.push_back(b);
+        s.kinds.push_back(DealWithSeed(a.Types, 0, 0, SplitMixSeed(rs)));
+      }
     }
-  }
+    return s;
+  }();
+  return set;
+}
+
+void BM_SolveDense150Tiles17Kinds(benchmark::State& state) {
+  const DenseSet& dense = Dense();
+  const std::vector<Board>& boards = dense.boards;
+  const std::vector<std::vector<int>>& kinds = dense.kinds;
   SolverOptions so;
   so.restarts = state.range(0) != 0;
   so.sixBound = state.range(1) != 0;
   SolveAll(state, boards, kinds, so, SolveLimits{0, 1.0});
-  state.SetLabel(std::to_string(boards.size() / kDealsEach) + " boards x " + std::to_string(kDealsEach) + " deals");
+  state.SetLabel(std::to_string(boards.size() / kDenseDealsEach) + " boards x " + std::to_string(kDenseDealsEach) + " deals");
 }
 BENCHMARK(BM_SolveDense150Tiles17Kinds)
     ->Args({0, 0})
