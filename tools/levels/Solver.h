@@ -12,7 +12,7 @@
 //    order (complete a triple, then a pair, then what uncovers most; creation order; and
 //    shuffled ones), all sharing the memo, so that no single bad order decides the time;
 //    the search stays exact (a run that ends within its budget is a proof either way);
-//  - three sound prunings:
+//  - four sound prunings:
 //    * with five in the tray, a tap that is no triple leaves six, and then only a triple does
 //      not lose: unless the tap leaves a tile of a kind with two in the tray uncovered, it is
 //      refused before its state is entered (no memo probe, no move list);
@@ -21,7 +21,10 @@
 //      both leave the same tray), so only maximal ones are tried;
 //    * when the tray holds two of a kind and every remaining tile of that kind is
 //      uncovered, some winning line (if any) starts with one of them: tapping it first
-//      only lowers the tray until that line would have, so only those are tried.
+//      only lowers the tray until that line would have, so only those are tried;
+//    * more generally, when every remaining tile of a kind is uncovered and the tray has room
+//      to clear the kind at once (it peaks at two above today's count less the kind's own),
+//      some winning line clears it first: one of its tiles is the only tap tried.
 #include "tools/levels/Board.h"
 
 #include <cstdint>
