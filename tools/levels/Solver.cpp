@@ -29,6 +29,15 @@ struct Key {
   uint64_t w[kWords];
 };
 
+// GCC 12 drops __builtin_prefetch where a branch decides whether it runs.
+inline void PrefetchLine(const void* p) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
 inline uint64_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -41,16 +50,30 @@ inline uint64_t SplitMix(uint64_t& x) {
 // that inserts half as many entries as the table holds doubles it (up to a cap),
 // rehashing what it holds, so that small searches stay on a small table and large ones do not
 // thrash. Entries carry the search's generation, so a new search clears in O(1).
+//
+// In front of the table sits a small direct-mapped copy of the latest entries, small enough
+// to stay in the core's own cache: most hits are states failed a moment ago, and the table's
+// line is a trip to memory. It holds only what the table holds, so it answers exactly as the
+// table would and the search is the same: its place is chosen by low bits of the hash that
+// also choose the bucket, so an entry the table gives up had its copy (if any) in the very
+// place that the entry written instead takes.
 class FailMemo {
  public:
-  FailMemo(int log2Buckets, int maxLog2Buckets) {
+  FailMemo(int log2Buckets, int maxLog2Buckets, int recentLog2) {
     log2_ = std::clamp(log2Buckets, 4, 26);
     maxLog2_ = std::clamp(maxLog2Buckets, log2_, 26);
     buckets_ = Allocate(log2_);
     count_ = size_t{1} << log2_;
     mask_ = count_ - 1;
+    if (recentLog2 > 0) {
+      recentMask_ = (size_t{1} << std::min(recentLog2, log2_)) - 1;
+      recent_ = static_cast<Recent*>(std::calloc(recentMask_ + 1, sizeof(Recent)));
+    }
   }
-  ~FailMemo() { std::free(buckets_); }
+  ~FailMemo() {
+    std::free(buckets_);
+    std::free(recent_);
+  }
   FailMemo(const FailMemo&) = delete;
   FailMemo& operator=(const FailMemo&) = delete;
 
@@ -58,12 +81,26 @@ class FailMemo {
     inserts_ = 0;
     if (++gen_ == 0) {  // wrapped: really clear once every 4 billion searches
       std::memset(static_cast<void*>(buckets_), 0, count_ * sizeof(Bucket));
+      if (recent_) std::memset(static_cast<void*>(recent_), 0, (recentMask_ + 1) * sizeof(Recent));
       gen_ = 1;
     }
   }
   void Prefetch(uint64_t hash) const { __builtin_prefetch(&buckets_[hash & mask_]); }
+  // Fetches the table's line for k ahead of Contains, unless the copy of recent entries
+  // will answer (a trip to memory saved).
+  void PrefetchUnlessRecent(const Key& k, uint64_t hash) const {
+    if (recent_) {
+      const Recent& r = recent_[hash & recentMask_];
+      if (r.gen == gen_ && Same(r.key, k)) return;
+    }
+    PrefetchLine(&buckets_[hash & mask_]);
+  }
 
   bool Contains(const Key& k, uint64_t hash) const {
+    if (recent_) {
+      const Recent& r = recent_[hash & recentMask_];
+      if (r.gen == gen_ && Same(r.key, k)) return true;
+    }
     const Bucket& b = buckets_[hash & mask_];
     for (int e = 0; e < 2; ++e)
       if (b.gen[e] == gen_ && Same(b.key[e], k)) return true;
@@ -72,6 +109,11 @@ class FailMemo {
   void Insert(const Key& k, uint64_t hash, uint64_t effort) {
     ++inserts_;
     Put(buckets_, mask_, k, hash, effort > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(effort));
+    if (recent_) {
+      Recent& r = recent_[hash & recentMask_];
+      r.key = k;
+      r.gen = gen_;
+    }
   }
 
   bool Crowded() const { return log2_ < maxLog2_ && inserts_ > count_; }
@@ -104,6 +146,10 @@ class FailMemo {
     uint32_t gen[2];
   };
   static_assert(sizeof(Bucket) == 64);
+  struct Recent {
+    Key key;
+    uint32_t gen;
+  };
   static bool Same(const Key& a, const Key& b) {
     uint64_t d = 0;
     for (int i = 0; i < kWords; ++i) d |= a.w[i] ^ b.w[i];
@@ -136,15 +182,18 @@ class FailMemo {
   size_t count_ = 0, mask_ = 0;
   size_t inserts_ = 0;
   uint32_t gen_ = 0;
+  Recent* recent_ = nullptr;
+  size_t recentMask_ = 0;
 };
 
 }  // namespace
 
 struct Solver::Impl {
-  explicit Impl(const Board& b, SolverOptions o) : opt(o), memo(o.memoLog2Buckets, o.memoMaxLog2Buckets) {
+  explicit Impl(const Board& b, SolverOptions o) : opt(o), memo(o.memoLog2Buckets, o.memoMaxLog2Buckets, o.memoRecentLog2) {
     uint64_t seed = 0x7117E5u;
     for (int i = 0; i < kMaxTiles; ++i) {
       zob[i] = SplitMix(seed);
+      SetBit(single[i].w, i);
       for (int bit = 0; bit < 64; ++bit)
         if ((zob[i] >> bit) & 1u) SetBit(zobBit[bit], i);
     }
@@ -152,15 +201,68 @@ struct Solver::Impl {
   }
 
   void SetBoard(const Board& b) {
-    n = b.size();
-    valid = n <= kMaxTiles;
-    if (!valid) n = 0;  // BuildBoard never makes one; a hand-made board gets "unknown"
+    int size = b.size();
+    bool fits = size <= kMaxTiles;
+    if (!fits) size = 0;  // BuildBoard never makes one; a hand-made board gets "unknown"
+    // The tools move one solver through many deals of a board: the same layout again keeps
+    // what was worked out for it.
+    bool same = laidOut && size == n && fits == valid;
+    for (int i = 0; i < size && same; ++i) {
+      const BoardTile& t = b.tiles[static_cast<size_t>(i)];
+      same = nBelow[i] == t.nBelow && nAbove[i] == t.nAbove && std::equal(t.below, t.below + t.nBelow, below[i]);
+    }
+    if (same) return;
+    laidOut = true;
+    n = size;
+    valid = fits;
     words = std::max(1, (n + 63) / 64);
     for (int i = 0; i < n; ++i) {
       const BoardTile& t = b.tiles[static_cast<size_t>(i)];
       nBelow[i] = t.nBelow;
       nAbove[i] = t.nAbove;
       for (int j = 0; j < t.nBelow; ++j) below[i][j] = t.below[j];
+    }
+    FindDominance();
+  }
+
+  // Which tiles dominate which (see AddKind), whatever their kinds. The tiles directly below
+  // a tile stay until it is tapped, so for an uncovered tile "its remaining tiles below" are
+  // all of them, and the relation is fixed by the layout. A tile with nothing below is
+  // dominated by every tile with something below and by each such tile before it; one with
+  // tiles below, by a tile over all of them, unless that one covers the same and comes
+  // later. Those two share a tile below, so only the tiles over its own are looked at.
+  void FindDominance() {
+    std::memset(dominatedBy, 0, sizeof dominatedBy);
+    // The tiles over each tile, from the below lists.
+    uint16_t overStart[kMaxTiles + 1] = {};
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < nBelow[i]; ++j) ++overStart[below[i][j] + 1];
+    for (int x = 0; x < n; ++x) overStart[x + 1] = static_cast<uint16_t>(overStart[x + 1] + overStart[x]);
+    uint8_t over[kMaxTiles * kMaxNeighbours];
+    uint16_t fill[kMaxTiles];
+    std::copy(overStart, overStart + n, fill);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < nBelow[i]; ++j) over[fill[below[i][j]]++] = static_cast<uint8_t>(i);
+    uint64_t withBelow[kWords] = {}, leavesBefore[kWords] = {};
+    for (int i = 0; i < n; ++i)
+      if (nBelow[i] > 0) SetBit(withBelow, i);
+    for (int a = 0; a < n; ++a) {
+      unsigned ma = (1u << nBelow[a]) - 1;
+      if (ma == 0) {
+        for (int w = 0; w < kWords; ++w) dominatedBy[a][w] = withBelow[w] | leavesBefore[w];
+        SetBit(leavesBefore, a);
+        continue;
+      }
+      for (int j = 0; j < nBelow[a]; ++j) {
+        int x = below[a][j];
+        for (int o = overStart[x]; o < overStart[x + 1]; ++o) {
+          int b = over[o];
+          unsigned mb = (1u << nBelow[b]) - 1;
+          if (b == a || !SubsetBelow(a, ma, b, mb)) continue;
+          if (b > a && SubsetBelow(b, mb, a, ma)) continue;  // equal sets: the earlier tile stays
+          SetBit(dominatedBy[a], b);
+        }
+      }
     }
   }
 
@@ -169,17 +271,22 @@ struct Solver::Impl {
   int n = 0;
   int words = kWords;  // of the tile sets, that hold tiles
   bool valid = true;
+  bool laidOut = false;  // SetBoard has run
 
   // Fixed per layout.
   uint64_t zob[kMaxTiles];
+  Key single[kMaxTiles] = {};  // the set of tile i alone
   uint64_t zobBit[64][kWords] = {};  // per bit of the hash, the tiles whose number has it
   uint8_t nBelow[kMaxTiles], nAbove[kMaxTiles];
   uint8_t below[kMaxTiles][kMaxNeighbours];
+  uint64_t dominatedBy[kMaxTiles][kWords];  // per tile, the tiles that dominate it (FindDominance)
 
   // Per deal.
   uint8_t kind[kMaxTiles];
   uint64_t kindMask[kMaxKindsSolver][kWords];
   int kindCount = 0;
+  uint64_t rivals[kMaxTiles][kWords];  // the tiles of its kind that dominate it
+  bool hasRivals[kMaxTiles];
 
   // Search state.
   Key removed{};
@@ -286,14 +393,6 @@ struct Solver::Impl {
     return false;
   }
 
-  // Remaining tiles directly below t, as a bit mask over its below list.
-  unsigned PresentBelowMask(int t) const {
-    unsigned m = 0;
-    for (int j = 0; j < nBelow[t]; ++j)
-      if (!Removed(below[t][j])) m |= 1u << j;
-    return m;
-  }
-
   // Is every remaining tile below a (a's mask) also below b?
   bool SubsetBelow(int a, unsigned ma, int b, unsigned mb) const {
     for (int i = 0; i < nBelow[a]; ++i) {
@@ -307,70 +406,49 @@ struct Solver::Impl {
     return true;
   }
 
+  // Of the dominating tiles, those of the same kind: most tiles have none.
+  void FindRivals() {
+    for (int t = 0; t < n; ++t) {
+      uint64_t any = 0;
+      for (int w = 0; w < kWords; ++w) any |= rivals[t][w] = dominatedBy[t][w] & kindMask[kind[t]][w];
+      hasRivals[t] = any != 0;
+    }
+  }
+
   // Appends the uncovered tiles of kind k that no other one of its kind dominates.
   // With filterSix, taps that SixLeavesATriple refuses are left out first: a tile that
   // dominates a kept one frees at least what it frees, so it is kept too.
-  int AddKind(int k, uint8_t* out, int m, bool filterSix = false) {
-    uint8_t list[kMaxTiles];
-    int c = 0;
+  [[gnu::always_inline]] int AddKind(int k, uint8_t* out, int m, bool filterSix = false) {
+    uint64_t list[kWords] = {};  // the candidates, as a tile set
     if (filterSix && !(tray[k] == 1 && availCount[k] >= 2)) {
       if (trayTwo == 0 && tray[k] == 0) {  // nothing it could free makes a triple
         deadEnds += availCount[k];
         return m;
       }
+      uint64_t any = 0;
       for (int w = 0; w < words; ++w) {
         for (uint64_t bits = avail[w] & kindMask[k][w]; bits; bits &= bits - 1) {
           int t = (w << 6) | __builtin_ctzll(bits);
-          if (SixLeavesATriple(t)) list[c++] = static_cast<uint8_t>(t);
+          if (SixLeavesATriple(t)) list[w] |= bits & (0 - bits);
           else ++deadEnds;
         }
+        any |= list[w];
       }
-      if (c == 0) return m;
+      if (any == 0) return m;
     } else {
-      for (int w = 0; w < words; ++w) {
-        uint64_t bits = avail[w] & kindMask[k][w];
-        while (bits) {
-          list[c++] = static_cast<uint8_t>((w << 6) | __builtin_ctzll(bits));
-          bits &= bits - 1;
+      for (int w = 0; w < kWords; ++w) list[w] = avail[w] & kindMask[k][w];  // zero past the board
+    }
+    // In tile order, as the search has always tried them.
+    for (int w = 0; w < words; ++w) {
+      for (uint64_t bits = list[w]; bits; bits &= bits - 1) {
+        int t = (w << 6) | __builtin_ctzll(bits);
+        if (opt.dominance && hasRivals[t]) {
+          uint64_t by = 0;
+          for (int v = 0; v < kWords; ++v) by |= rivals[t][v] & list[v];
+          if (by) continue;
         }
+        out[m++] = static_cast<uint8_t>(t);
       }
-    }
-    if (c == 1 || !opt.dominance) {
-      for (int i = 0; i < c; ++i) out[m++] = list[i];
-      return m;
-    }
-    unsigned masks[kMaxTiles];
-    bool leafKept = false;
-    int kept = 0;
-    for (int i = 0; i < c; ++i) {
-      masks[i] = PresentBelowMask(list[i]);
-      if (masks[i] == 0) {
-        // Nothing left below: any other tile of the kind is at least as good.
-        if (leafKept) continue;
-        leafKept = true;
-      }
-      masks[kept] = masks[i];
-      list[kept++] = list[i];
-    }
-    if (leafKept && kept > 1) {
-      // The one leaf kept goes too when a tile with something below exists.
-      int w = 0;
-      for (int i = 0; i < kept; ++i)
-        if (masks[i] != 0) {
-          masks[w] = masks[i];
-          list[w++] = list[i];
-        }
-      kept = w;
-    }
-    for (int i = 0; i < kept; ++i) {
-      bool dominated = false;
-      for (int j = 0; j < kept && !dominated; ++j) {
-        if (j == i || !SubsetBelow(list[i], masks[i], list[j], masks[j])) continue;
-        // Equal sets: keep the earlier tile only.
-        if (j > i && SubsetBelow(list[j], masks[j], list[i], masks[i])) continue;
-        dominated = true;
-      }
-      if (!dominated) out[m++] = list[i];
     }
     return m;
   }
@@ -434,6 +512,14 @@ struct Solver::Impl {
     return best;
   }
 
+  // The key of the state after tapping t (a copy: the search's own stays as it is).
+  Key Child(int t) const {
+    Key c;
+    for (int w = 0; w < kWords; ++w) c.w[w] = removed.w[w] | single[t].w[w];
+    return c;
+  }
+  void PrefetchChild(int t) { memo.PrefetchUnlessRecent(Child(t), hash ^ zob[t]); }
+
   int GenerateMoves(uint8_t* out) {
     // Kinds with uncovered tiles, by what their tray count makes of a tap (bit masks).
     uint64_t byCat[3] = {availKinds & trayTwo, availKinds & trayOne, availKinds & ~(trayOne | trayTwo)};
@@ -446,7 +532,7 @@ struct Solver::Impl {
       }
       if (forced >= 0) {
         int m = AddKind(forced, out, 0);
-        for (int i = 0; i < m; ++i) memo.Prefetch(hash ^ zob[out[i]]);
+        for (int i = 0; i < m; ++i) PrefetchChild(out[i]);
         return m;
       }
     }
@@ -466,7 +552,7 @@ struct Solver::Impl {
         if (company > 3) company = 3;
         for (int x = from; x < m; ++x) {
           int t = out[x];
-          memo.Prefetch(hash ^ zob[t]);  // early, so the probe has landed when the child is tried
+          PrefetchChild(t);  // early, so the probe has landed when the child is tried
           keys[x] = MoveKey(t, cat, company);
         }
       }
@@ -495,9 +581,7 @@ struct Solver::Impl {
 
   enum class Tried { Failed, Won, Aborted };
   Tried TryMove(int depth, int t) {
-    SetBit(removed.w, t);
-    bool known = removedCount + 1 < n && memo.Contains(removed, hash ^ zob[t]);
-    ClearBit(removed.w, t);
+    bool known = removedCount + 1 < n && memo.Contains(Child(t), hash ^ zob[t]);
     if (known) {
       ++memoHits;
       return Tried::Failed;
@@ -567,6 +651,7 @@ struct Solver::Impl {
     kindCount = static_cast<int>(dense.size());
     std::memset(kindMask, 0, sizeof kindMask);
     for (int i = 0; i < n; ++i) SetBit(kindMask[kind[i]], i);
+    FindRivals();
     std::memset(tray, 0, sizeof tray);
     std::memset(boardLeft, 0, sizeof boardLeft);
     std::memset(availCount, 0, sizeof availCount);
