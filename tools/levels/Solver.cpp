@@ -29,15 +29,6 @@ struct Key {
   uint64_t w[kWords];
 };
 
-// GCC 12 drops __builtin_prefetch where a branch decides whether it runs.
-inline void PrefetchLine(const void* p) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#else
-  __builtin_prefetch(p);
-#endif
-}
-
 inline uint64_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -50,30 +41,16 @@ inline uint64_t SplitMix(uint64_t& x) {
 // that inserts half as many entries as the table holds doubles it (up to a cap),
 // rehashing what it holds, so that small searches stay on a small table and large ones do not
 // thrash. Entries carry the search's generation, so a new search clears in O(1).
-//
-// In front of the table sits a small direct-mapped copy of the latest entries, small enough
-// to stay in the core's own cache: most hits are states failed a moment ago, and the table's
-// line is a trip to memory. It holds only what the table holds, so it answers exactly as the
-// table would and the search is the same: its place is chosen by low bits of the hash that
-// also choose the bucket, so an entry the table gives up had its copy (if any) in the very
-// place that the entry written instead takes.
 class FailMemo {
  public:
-  FailMemo(int log2Buckets, int maxLog2Buckets, int recentLog2) {
+  FailMemo(int log2Buckets, int maxLog2Buckets) {
     log2_ = std::clamp(log2Buckets, 4, 26);
     maxLog2_ = std::clamp(maxLog2Buckets, log2_, 26);
     buckets_ = Allocate(log2_);
     count_ = size_t{1} << log2_;
     mask_ = count_ - 1;
-    if (recentLog2 > 0) {
-      recentMask_ = (size_t{1} << std::min(recentLog2, log2_)) - 1;
-      recent_ = static_cast<Recent*>(std::calloc(recentMask_ + 1, sizeof(Recent)));
-    }
   }
-  ~FailMemo() {
-    std::free(buckets_);
-    std::free(recent_);
-  }
+  ~FailMemo() { std::free(buckets_); }
   FailMemo(const FailMemo&) = delete;
   FailMemo& operator=(const FailMemo&) = delete;
 
@@ -81,26 +58,12 @@ class FailMemo {
     inserts_ = 0;
     if (++gen_ == 0) {  // wrapped: really clear once every 4 billion searches
       std::memset(static_cast<void*>(buckets_), 0, count_ * sizeof(Bucket));
-      if (recent_) std::memset(static_cast<void*>(recent_), 0, (recentMask_ + 1) * sizeof(Recent));
       gen_ = 1;
     }
   }
   void Prefetch(uint64_t hash) const { __builtin_prefetch(&buckets_[hash & mask_]); }
-  // Fetches the table's line for k ahead of Contains, unless the copy of recent entries
-  // will answer (a trip to memory saved).
-  void PrefetchUnlessRecent(const Key& k, uint64_t hash) const {
-    if (recent_) {
-      const Recent& r = recent_[hash & recentMask_];
-      if (r.gen == gen_ && Same(r.key, k)) return;
-    }
-    PrefetchLine(&buckets_[hash & mask_]);
-  }
 
   bool Contains(const Key& k, uint64_t hash) const {
-    if (recent_) {
-      const Recent& r = recent_[hash & recentMask_];
-      if (r.gen == gen_ && Same(r.key, k)) return true;
-    }
     const Bucket& b = buckets_[hash & mask_];
     for (int e = 0; e < 2; ++e)
       if (b.gen[e] == gen_ && Same(b.key[e], k)) return true;
@@ -109,11 +72,6 @@ class FailMemo {
   void Insert(const Key& k, uint64_t hash, uint64_t effort) {
     ++inserts_;
     Put(buckets_, mask_, k, hash, effort > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(effort));
-    if (recent_) {
-      Recent& r = recent_[hash & recentMask_];
-      r.key = k;
-      r.gen = gen_;
-    }
   }
 
   bool Crowded() const { return log2_ < maxLog2_ && inserts_ > count_; }
@@ -146,10 +104,6 @@ class FailMemo {
     uint32_t gen[2];
   };
   static_assert(sizeof(Bucket) == 64);
-  struct Recent {
-    Key key;
-    uint32_t gen;
-  };
   static bool Same(const Key& a, const Key& b) {
     uint64_t d = 0;
     for (int i = 0; i < kWords; ++i) d |= a.w[i] ^ b.w[i];
@@ -182,14 +136,12 @@ class FailMemo {
   size_t count_ = 0, mask_ = 0;
   size_t inserts_ = 0;
   uint32_t gen_ = 0;
-  Recent* recent_ = nullptr;
-  size_t recentMask_ = 0;
 };
 
 }  // namespace
 
 struct Solver::Impl {
-  explicit Impl(const Board& b, SolverOptions o) : opt(o), memo(o.memoLog2Buckets, o.memoMaxLog2Buckets, o.memoRecentLog2) {
+  explicit Impl(const Board& b, SolverOptions o) : opt(o), memo(o.memoLog2Buckets, o.memoMaxLog2Buckets) {
     uint64_t seed = 0x7117E5u;
     for (int i = 0; i < kMaxTiles; ++i) {
       zob[i] = SplitMix(seed);
@@ -233,16 +185,18 @@ struct Solver::Impl {
   // later. Those two share a tile below, so only the tiles over its own are looked at.
   void FindDominance() {
     std::memset(dominatedBy, 0, sizeof dominatedBy);
-    // The tiles over each tile, from the below lists.
+    // The tiles over each tile, from the below lists (a hand-made board's stray numbers left out).
     uint16_t overStart[kMaxTiles + 1] = {};
     for (int i = 0; i < n; ++i)
-      for (int j = 0; j < nBelow[i]; ++j) ++overStart[below[i][j] + 1];
+      for (int j = 0; j < nBelow[i]; ++j)
+        if (below[i][j] < n) ++overStart[below[i][j] + 1];
     for (int x = 0; x < n; ++x) overStart[x + 1] = static_cast<uint16_t>(overStart[x + 1] + overStart[x]);
     uint8_t over[kMaxTiles * kMaxNeighbours];
     uint16_t fill[kMaxTiles];
     std::copy(overStart, overStart + n, fill);
     for (int i = 0; i < n; ++i)
-      for (int j = 0; j < nBelow[i]; ++j) over[fill[below[i][j]]++] = static_cast<uint8_t>(i);
+      for (int j = 0; j < nBelow[i]; ++j)
+        if (below[i][j] < n) over[fill[below[i][j]]++] = static_cast<uint8_t>(i);
     uint64_t withBelow[kWords] = {}, leavesBefore[kWords] = {};
     for (int i = 0; i < n; ++i)
       if (nBelow[i] > 0) SetBit(withBelow, i);
@@ -255,6 +209,7 @@ struct Solver::Impl {
       }
       for (int j = 0; j < nBelow[a]; ++j) {
         int x = below[a][j];
+        if (x >= n) continue;
         for (int o = overStart[x]; o < overStart[x + 1]; ++o) {
           int b = over[o];
           unsigned mb = (1u << nBelow[b]) - 1;
@@ -518,7 +473,7 @@ struct Solver::Impl {
     for (int w = 0; w < kWords; ++w) c.w[w] = removed.w[w] | single[t].w[w];
     return c;
   }
-  void PrefetchChild(int t) { memo.PrefetchUnlessRecent(Child(t), hash ^ zob[t]); }
+
 
   int GenerateMoves(uint8_t* out) {
     // Kinds with uncovered tiles, by what their tray count makes of a tap (bit masks).
@@ -532,7 +487,7 @@ struct Solver::Impl {
       }
       if (forced >= 0) {
         int m = AddKind(forced, out, 0);
-        for (int i = 0; i < m; ++i) PrefetchChild(out[i]);
+        for (int i = 0; i < m; ++i) memo.Prefetch(hash ^ zob[out[i]]);
         return m;
       }
     }
@@ -552,7 +507,7 @@ struct Solver::Impl {
         if (company > 3) company = 3;
         for (int x = from; x < m; ++x) {
           int t = out[x];
-          PrefetchChild(t);  // early, so the probe has landed when the child is tried
+          memo.Prefetch(hash ^ zob[t]);  // early, so the probe has landed when the child is tried
           keys[x] = MoveKey(t, cat, company);
         }
       }

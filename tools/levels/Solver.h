@@ -51,7 +51,6 @@ struct SolveResult {
 struct SolverOptions {
   int memoLog2Buckets = 18;     // 64-byte buckets of two entries: 16 MiB to start with
   int memoMaxLog2Buckets = 21;  // what a large search may grow it to: 128 MiB
-  int memoRecentLog2 = 13;      // a copy of the latest failed states, asked first: 256 KiB; 0: none
   bool dominance = true;
   bool forcedTriple = true;
   bool sixBound = true;  // refuse taps to six in the tray that leave no triple uncovered

@@ -128,49 +128,6 @@ TEST(Solver, CountsStatesEnteredApartFromMemoHits) {
   EXPECT_LE(capped.nodes, 20u);
 }
 
-// The copy of recent failed states in front of the memo answers only what the memo itself
-// would: with it and without it the same states are entered and skipped, also where the memo
-// is so small that it keeps giving entries up, when it grows, with restarts, and over
-// searches that follow one another on one solver.
-TEST(Solver, RecentFailuresCopyChangesNoSearch) {
-  Deal d = SevenKindsInStacks();
-  Board b = BoardOf(d.level);
-  struct Case {
-    const char* name;
-    int log2, maxLog2, recentLog2;
-    bool restarts;
-  } cases[] = {
-      {"tiny, losing entries", 5, 5, 2, false},
-      {"tiny, as many places as buckets", 4, 4, 4, false},
-      // Asked for more places than the memo has buckets: a copy that large would keep what
-      // the memo gives up.
-      {"tiny, copy asked larger", 4, 4, 8, false},
-      {"tiny, growing", 4, 12, 3, false},
-      {"roomy", 12, 12, 13, false},
-      {"tiny, restarts", 5, 5, 2, true},
-      {"growing, restarts", 5, 10, 3, true},
-  };
-  for (const Case& c : cases) {
-    SolverOptions with;
-    with.memoLog2Buckets = c.log2;
-    with.memoMaxLog2Buckets = c.maxLog2;
-    with.memoRecentLog2 = c.recentLog2;
-    with.restarts = c.restarts;
-    with.firstRunBudget = 4;
-    SolverOptions without = with;
-    without.memoRecentLog2 = 0;
-    Solver a(b, with), z(b, without);
-    for (int search = 0; search < 3; ++search) {
-      SolveResult ra = a.Solve(d.kinds), rz = z.Solve(d.kinds);
-      EXPECT_EQ(ra.verdict, Verdict::Impossible) << c.name;
-      EXPECT_EQ(ra.verdict, rz.verdict) << c.name;
-      EXPECT_EQ(ra.nodes, rz.nodes) << c.name << ", search " << search;
-      EXPECT_EQ(ra.memoHits, rz.memoHits) << c.name << ", search " << search;
-      EXPECT_EQ(ra.runs, rz.runs) << c.name;
-    }
-  }
-}
-
 // Kind numbers are labels only: small ones, large ones, negative ones and a mixture of them
 // give the same search.
 TEST(Solver, KindNumbersAreLabelsOnly) {
