@@ -498,6 +498,12 @@ struct Solver::Impl {
     // With five, a tap that is no triple leaves six: it fails unless a tile of a kind with two
     // in the tray is then uncovered.
     bool filterSix = opt.sixBound && trayTotal == 5 && byCat[0] == 0;
+    if (filterSix && trayTwo == 0) {
+      // No kind has two in the tray: a tap of a kind with none frees no triple (AddKind would
+      // refuse each of them one by one).
+      for (uint64_t bits = byCat[2]; bits; bits &= bits - 1) deadEnds += availCount[__builtin_ctzll(bits)];
+      cats = 2;
+    }
     for (int cat = 0; cat < cats; ++cat) {
       for (uint64_t bits = byCat[cat]; bits; bits &= bits - 1) {
         int k = __builtin_ctzll(bits);
