@@ -381,7 +381,7 @@ struct Solver::Impl {
         return m;
       }
       uint64_t any = 0;
-      for (int w = 0; w < words; ++w) {
+      for (int w = 0; w < kWords; ++w) {  // zero past the board
         for (uint64_t bits = avail[w] & kindMask[k][w]; bits; bits &= bits - 1) {
           int t = (w << 6) | __builtin_ctzll(bits);
           if (SixLeavesATriple(t)) list[w] |= bits & (0 - bits);
