@@ -271,29 +271,42 @@ bool FilledLayout(uint64_t& rs, const GameLevel& shipped, Layout& out) {
   return total == 150;
 }
 
+constexpr int kDenseBoards = 60, kDenseDealsEach = 5;
+
+struct DenseSet {
+  std::vector<Board> boards;
+  std::vector<std::vector<int>> kinds;
+};
+
+const DenseSet& Dense() {
+  static const DenseSet set = [] {
+    DenseSet s;
+    uint64_t rs = 1500176;
+    for (int attempt = 0; static_cast<int>(s.boards.size()) < kDenseBoards * kDenseDealsEach && attempt < 1000; ++attempt) {
+      Layout l;
+      if (!FilledLayout(rs, Load(8, attempt % 25 + 1), l)) continue;
+      GameLevel a = MakeLevel(l, 17);
+      Board b;
+      if (!BuildBoard(a, b)) continue;
+      for (int d = 0; d < kDenseDealsEach; ++d) {
+        s.boards.push_back(b);
+        s.kinds.push_back(DealWithSeed(a.Types, 0, 0, SplitMixSeed(rs)));
+      }
+    }
+    return s;
+  }();
+  return set;
+}
+
 // Args: restarts (0: one run in the first order), and the bound at five in the tray (0: off,
 // with one order the solver before both).
 void BM_SolveDense150Tiles17Kinds(benchmark::State& state) {
-  constexpr int kBoards = 60, kDealsEach = 5;
-  std::vector<Board> boards;
-  std::vector<std::vector<int>> kinds;
-  uint64_t rs = 1500176;
-  for (int attempt = 0; static_cast<int>(boards.size()) < kBoards * kDealsEach && attempt < 1000; ++attempt) {
-    Layout l;
-    if (!FilledLayout(rs, Load(8, attempt % 25 + 1), l)) continue;
-    GameLevel a = MakeLevel(l, 17);
-    Board b;
-    if (!BuildBoard(a, b)) continue;
-    for (int d = 0; d < kDealsEach; ++d) {
-      boards.push_back(b);
-      kinds.push_back(DealWithSeed(a.Types, 0, 0, SplitMixSeed(rs)));
-    }
-  }
+  const DenseSet& d = Dense();
   SolverOptions so;
   so.restarts = state.range(0) != 0;
   so.sixBound = state.range(1) != 0;
-  SolveAll(state, boards, kinds, so, SolveLimits{0, 1.0});
-  state.SetLabel(std::to_string(boards.size() / kDealsEach) + " boards x " + std::to_string(kDealsEach) + " deals");
+  SolveAll(state, d.boards, d.kinds, so, SolveLimits{0, 1.0});
+  state.SetLabel(std::to_string(d.boards.size() / kDenseDealsEach) + " boards x " + std::to_string(kDenseDealsEach) + " deals");
 }
 BENCHMARK(BM_SolveDense150Tiles17Kinds)
     ->Args({0, 0})
@@ -302,6 +315,30 @@ BENCHMARK(BM_SolveDense150Tiles17Kinds)
     ->ArgNames({"restarts", "six"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The speed of the search itself: three impossible dense deals of 4 to 10 million states,
+// proved in one run each, with the memo at its largest from the start (so that neither its
+// growth nor the first touch of its memory is timed). The states entered are fixed for a
+// given memo size, so states/s compares builds.
+void BM_SolveDenseImpossibleDeals(benchmark::State& state) {
+  const DenseSet& d = Dense();
+  const size_t picked[] = {129, 212, 261};
+  std::vector<Board> boards;
+  std::vector<std::vector<int>> kinds;
+  for (size_t i : picked) {
+    if (i >= d.kinds.size()) {
+      state.SkipWithError("fewer dense deals than expected");
+      return;
+    }
+    boards.push_back(d.boards[i]);
+    kinds.push_back(d.kinds[i]);
+  }
+  SolverOptions so;
+  so.restarts = false;
+  so.memoLog2Buckets = so.memoMaxLog2Buckets;
+  SolveAll(state, boards, kinds, so, SolveLimits{});
+}
+BENCHMARK(BM_SolveDenseImpossibleDeals)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Verdicts of ordinary deals of a shipped chapter (every level, eight deals each): the time a
 // deal costs in the report and in the generator.
