@@ -393,7 +393,7 @@ struct Solver::Impl {
     } else {
       for (int w = 0; w < kWords; ++w) list[w] = avail[w] & kindMask[k][w];  // zero past the board
     }
-    // In tile order, as the search has always tried them.
+    // In tile order: equal move keys keep it.
     for (int w = 0; w < words; ++w) {
       for (uint64_t bits = list[w]; bits; bits &= bits - 1) {
         int t = (w << 6) | __builtin_ctzll(bits);
