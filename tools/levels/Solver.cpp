@@ -270,6 +270,7 @@ struct Solver::Impl {
   std::chrono::steady_clock::time_point start;
   bool aborted = false;
   uint8_t moveBuf[kMaxTiles + 1][kMaxTiles];
+  uint8_t moveCount[kMaxTiles + 1];  // of moveBuf[depth], once made
   uint8_t path[kMaxTiles];
 
   static void SetBit(uint64_t* w, int i) { w[i >> 6] |= uint64_t{1} << (i & 63); }
@@ -540,6 +541,23 @@ struct Solver::Impl {
     return c & 1;
   }
 
+  // About to enter the state after t: most of its moves are this state's other moves, so
+  // their lines are fetched now, a whole move list earlier than its own list would. With six
+  // in the tray after t only triples are tried, with five mostly taps of kinds in the tray.
+  void PrefetchAfter(int depth, int t) {
+    const uint8_t* moves = moveBuf[depth];
+    int kt = kind[t];
+    int after = trayTotal + (tray[kt] == 2 ? -2 : 1);
+    int need = after >= 6 ? 2 : after == 5 ? 1 : 0;  // least tray count of a likely move's kind
+    uint64_t h = hash ^ zob[t];
+    for (int i = 0, m = moveCount[depth]; i < m; ++i) {
+      int u = moves[i];
+      int k = kind[u];
+      int c = k == kt ? (tray[kt] + 1) % 3 : tray[k];
+      if (u != t && c >= need) memo.Prefetch(h ^ zob[u]);
+    }
+  }
+
   enum class Tried { Failed, Won, Aborted };
   Tried TryMove(int depth, int t) {
     bool known = removedCount + 1 < n && memo.Contains(Child(t), hash ^ zob[t]);
@@ -548,6 +566,7 @@ struct Solver::Impl {
       return Tried::Failed;
     }
     ++nodes;
+    PrefetchAfter(depth, t);
     Apply(t);
     bool ok = Dfs(depth + 1);
     Undo(t);
@@ -569,6 +588,7 @@ struct Solver::Impl {
       }
     }
     uint64_t entryNodes = nodes;
+    moveCount[depth] = 0;
     // Only while the search is small: in a long one most states fail, and each would pay for
     // both.
     int first = nodes < kQuickFirstStates ? FirstMove() : -1;
@@ -581,6 +601,7 @@ struct Solver::Impl {
     }
     uint8_t* moves = moveBuf[depth];
     int m = GenerateMoves(moves);
+    moveCount[depth] = static_cast<uint8_t>(m);
     for (int i = 0; i < m; ++i) {
       int t = moves[i];
       if (t == first) continue;
