@@ -271,15 +271,13 @@ bool FilledLayout(uint64_t& rs, const GameLevel& shipped, Layout& out) {
   return total == 150;
 }
 
-// Args: restarts (0: one run in the first order), and the bound at five in the tray (0: off,
-// with one order the solver before both).
+constexpr int kDenseBoards = 60, kDenseDealsEach = 5;
+
 struct DenseSet {
   std::vector<Board> boards;
   std::vector<std::vector<int>> kinds;
 };
-constexpr int kDenseBoards = 60, kDenseDealsEach = 5;
 
-// Built once a run: filling the layouts takes several seconds, shared by every variant.
 const DenseSet& Dense() {
   static const DenseSet set = [] {
     DenseSet s;
@@ -300,15 +298,15 @@ const DenseSet& Dense() {
   return set;
 }
 
+// Args: restarts (0: one run in the first order), and the bound at five in the tray (0: off,
+// with one order the solver before both).
 void BM_SolveDense150Tiles17Kinds(benchmark::State& state) {
-  const DenseSet& dense = Dense();
-  const std::vector<Board>& boards = dense.boards;
-  const std::vector<std::vector<int>>& kinds = dense.kinds;
+  const DenseSet& d = Dense();
   SolverOptions so;
   so.restarts = state.range(0) != 0;
   so.sixBound = state.range(1) != 0;
-  SolveAll(state, boards, kinds, so, SolveLimits{0, 1.0});
-  state.SetLabel(std::to_string(boards.size() / kDenseDealsEach) + " boards x " + std::to_string(kDenseDealsEach) + " deals");
+  SolveAll(state, d.boards, d.kinds, so, SolveLimits{0, 1.0});
+  state.SetLabel(std::to_string(d.boards.size() / kDenseDealsEach) + " boards x " + std::to_string(kDenseDealsEach) + " deals");
 }
 BENCHMARK(BM_SolveDense150Tiles17Kinds)
     ->Args({0, 0})
@@ -317,6 +315,30 @@ BENCHMARK(BM_SolveDense150Tiles17Kinds)
     ->ArgNames({"restarts", "six"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The speed of the search itself: three impossible dense deals of 4 to 10 million states,
+// proved in one run each, with the memo at its largest from the start (so that neither its
+// growth nor the first touch of its memory is timed). The states entered are fixed for a
+// given memo size, so states/s compares builds.
+void BM_SolveDenseImpossibleDeals(benchmark::State& state) {
+  const DenseSet& d = Dense();
+  const size_t picked[] = {129, 212, 261};
+  std::vector<Board> boards;
+  std::vector<std::vector<int>> kinds;
+  for (size_t i : picked) {
+    if (i >= d.kinds.size()) {
+      state.SkipWithError("fewer dense deals than expected");
+      return;
+    }
+    boards.push_back(d.boards[i]);
+    kinds.push_back(d.kinds[i]);
+  }
+  SolverOptions so;
+  so.restarts = false;
+  so.memoLog2Buckets = so.memoMaxLog2Buckets;
+  SolveAll(state, boards, kinds, so, SolveLimits{});
+}
+BENCHMARK(BM_SolveDenseImpossibleDeals)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Verdicts of ordinary deals of a shipped chapter (every level, eight deals each): the time a
 // deal costs in the report and in the generator.

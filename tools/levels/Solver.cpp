@@ -177,6 +177,7 @@ struct Solver::Impl {
     uint64_t seed = 0x7117E5u;
     for (int i = 0; i < kMaxTiles; ++i) {
       zob[i] = SplitMix(seed);
+      SetBit(single[i].w, i);
       for (int bit = 0; bit < 64; ++bit)
         if ((zob[i] >> bit) & 1u) SetBit(zobBit[bit], i);
     }
@@ -184,9 +185,20 @@ struct Solver::Impl {
   }
 
   void SetBoard(const Board& b) {
-    n = b.size();
-    valid = n <= kMaxTiles;
-    if (!valid) n = 0;  // BuildBoard never makes one; a hand-made board gets "unknown"
+    int size = b.size();
+    bool fits = size <= kMaxTiles;
+    if (!fits) size = 0;  // BuildBoard never makes one; a hand-made board gets "unknown"
+    // The tools move one solver through many deals of a board: the same layout again keeps
+    // what was worked out for it.
+    bool same = laidOut && size == n && fits == valid;
+    for (int i = 0; i < size && same; ++i) {
+      const BoardTile& t = b.tiles[static_cast<size_t>(i)];
+      same = nBelow[i] == t.nBelow && nAbove[i] == t.nAbove && std::equal(t.below, t.below + t.nBelow, below[i]);
+    }
+    if (same) return;
+    laidOut = true;
+    n = size;
+    valid = fits;
     words = std::max(1, (n + 63) / 64);
     memo.SetKeyBytes((n + 7) / 8);
     for (int i = 0; i < n; ++i) {
@@ -195,6 +207,51 @@ struct Solver::Impl {
       nAbove[i] = t.nAbove;
       for (int j = 0; j < t.nBelow; ++j) below[i][j] = t.below[j];
     }
+    FindDominance();
+  }
+
+  // Which tiles dominate which (see AddKind), whatever their kinds. The tiles directly below
+  // a tile stay until it is tapped, so for an uncovered tile "its remaining tiles below" are
+  // all of them, and the relation is fixed by the layout. A tile with nothing below is
+  // dominated by every tile with something below and by each such tile before it; one with
+  // tiles below, by a tile over all of them, unless that one covers the same and comes
+  // later. Those two share a tile below, so only the tiles over its own are looked at.
+  void FindDominance() {
+    std::memset(dominatedBy, 0, sizeof dominatedBy);
+    // The tiles over each tile, from the below lists (a hand-made board's stray numbers left out).
+    uint16_t overStart[kMaxTiles + 1] = {};
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < nBelow[i]; ++j)
+        if (below[i][j] < n) ++overStart[below[i][j] + 1];
+    for (int x = 0; x < n; ++x) overStart[x + 1] = static_cast<uint16_t>(overStart[x + 1] + overStart[x]);
+    uint8_t over[kMaxTiles * kMaxNeighbours];
+    uint16_t fill[kMaxTiles];
+    std::copy(overStart, overStart + n, fill);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < nBelow[i]; ++j)
+        if (below[i][j] < n) over[fill[below[i][j]]++] = static_cast<uint8_t>(i);
+    uint64_t withBelow[kWords] = {}, leavesBefore[kWords] = {};
+    for (int i = 0; i < n; ++i)
+      if (nBelow[i] > 0) SetBit(withBelow, i);
+    for (int a = 0; a < n; ++a) {
+      unsigned ma = (1u << nBelow[a]) - 1;
+      if (ma == 0) {
+        for (int w = 0; w < kWords; ++w) dominatedBy[a][w] = withBelow[w] | leavesBefore[w];
+        SetBit(leavesBefore, a);
+        continue;
+      }
+      for (int j = 0; j < nBelow[a]; ++j) {
+        int x = below[a][j];
+        if (x >= n) continue;
+        for (int o = overStart[x]; o < overStart[x + 1]; ++o) {
+          int b = over[o];
+          unsigned mb = (1u << nBelow[b]) - 1;
+          if (b == a || !SubsetBelow(a, ma, b, mb)) continue;
+          if (b > a && SubsetBelow(b, mb, a, ma)) continue;  // equal sets: the earlier tile stays
+          SetBit(dominatedBy[a], b);
+        }
+      }
+    }
   }
 
   SolverOptions opt;
@@ -202,17 +259,22 @@ struct Solver::Impl {
   int n = 0;
   int words = kWords;  // of the tile sets, that hold tiles
   bool valid = true;
+  bool laidOut = false;  // SetBoard has run
 
   // Fixed per layout.
   uint64_t zob[kMaxTiles];
+  Key single[kMaxTiles] = {};  // the set of tile i alone
   uint64_t zobBit[64][kWords] = {};  // per bit of the hash, the tiles whose number has it
   uint8_t nBelow[kMaxTiles], nAbove[kMaxTiles];
   uint8_t below[kMaxTiles][kMaxNeighbours];
+  uint64_t dominatedBy[kMaxTiles][kWords];  // per tile, the tiles that dominate it (FindDominance)
 
   // Per deal.
   uint8_t kind[kMaxTiles];
   uint64_t kindMask[kMaxKindsSolver][kWords];
   int kindCount = 0;
+  uint64_t rivals[kMaxTiles][kWords];  // the tiles of its kind that dominate it
+  bool hasRivals[kMaxTiles];
 
   // Search state.
   Key removed{};
@@ -241,6 +303,7 @@ struct Solver::Impl {
   std::chrono::steady_clock::time_point start;
   bool aborted = false;
   uint8_t moveBuf[kMaxTiles + 1][kMaxTiles];
+  uint8_t moveCount[kMaxTiles + 1];  // of moveBuf[depth], once made
   uint8_t path[kMaxTiles];
 
   static void SetBit(uint64_t* w, int i) { w[i >> 6] |= uint64_t{1} << (i & 63); }
@@ -319,14 +382,6 @@ struct Solver::Impl {
     return false;
   }
 
-  // Remaining tiles directly below t, as a bit mask over its below list.
-  unsigned PresentBelowMask(int t) const {
-    unsigned m = 0;
-    for (int j = 0; j < nBelow[t]; ++j)
-      if (!Removed(below[t][j])) m |= 1u << j;
-    return m;
-  }
-
   // Is every remaining tile below a (a's mask) also below b?
   bool SubsetBelow(int a, unsigned ma, int b, unsigned mb) const {
     for (int i = 0; i < nBelow[a]; ++i) {
@@ -340,70 +395,49 @@ struct Solver::Impl {
     return true;
   }
 
+  // Of the dominating tiles, those of the same kind: most tiles have none.
+  void FindRivals() {
+    for (int t = 0; t < n; ++t) {
+      uint64_t any = 0;
+      for (int w = 0; w < kWords; ++w) any |= rivals[t][w] = dominatedBy[t][w] & kindMask[kind[t]][w];
+      hasRivals[t] = any != 0;
+    }
+  }
+
   // Appends the uncovered tiles of kind k that no other one of its kind dominates.
   // With filterSix, taps that SixLeavesATriple refuses are left out first: a tile that
   // dominates a kept one frees at least what it frees, so it is kept too.
-  int AddKind(int k, uint8_t* out, int m, bool filterSix = false) {
-    uint8_t list[kMaxTiles];
-    int c = 0;
+  [[gnu::always_inline]] int AddKind(int k, uint8_t* out, int m, bool filterSix = false) {
+    uint64_t list[kWords] = {};  // the candidates, as a tile set
     if (filterSix && !(tray[k] == 1 && availCount[k] >= 2)) {
       if (trayTwo == 0 && tray[k] == 0) {  // nothing it could free makes a triple
         deadEnds += availCount[k];
         return m;
       }
-      for (int w = 0; w < words; ++w) {
+      uint64_t any = 0;
+      for (int w = 0; w < kWords; ++w) {  // zero past the board
         for (uint64_t bits = avail[w] & kindMask[k][w]; bits; bits &= bits - 1) {
           int t = (w << 6) | __builtin_ctzll(bits);
-          if (SixLeavesATriple(t)) list[c++] = static_cast<uint8_t>(t);
+          if (SixLeavesATriple(t)) list[w] |= bits & (0 - bits);
           else ++deadEnds;
         }
+        any |= list[w];
       }
-      if (c == 0) return m;
+      if (any == 0) return m;
     } else {
-      for (int w = 0; w < words; ++w) {
-        uint64_t bits = avail[w] & kindMask[k][w];
-        while (bits) {
-          list[c++] = static_cast<uint8_t>((w << 6) | __builtin_ctzll(bits));
-          bits &= bits - 1;
+      for (int w = 0; w < kWords; ++w) list[w] = avail[w] & kindMask[k][w];  // zero past the board
+    }
+    // In tile order: equal move keys keep it.
+    for (int w = 0; w < words; ++w) {
+      for (uint64_t bits = list[w]; bits; bits &= bits - 1) {
+        int t = (w << 6) | __builtin_ctzll(bits);
+        if (opt.dominance && hasRivals[t]) {
+          uint64_t by = 0;
+          for (int v = 0; v < kWords; ++v) by |= rivals[t][v] & list[v];
+          if (by) continue;
         }
+        out[m++] = static_cast<uint8_t>(t);
       }
-    }
-    if (c == 1 || !opt.dominance) {
-      for (int i = 0; i < c; ++i) out[m++] = list[i];
-      return m;
-    }
-    unsigned masks[kMaxTiles];
-    bool leafKept = false;
-    int kept = 0;
-    for (int i = 0; i < c; ++i) {
-      masks[i] = PresentBelowMask(list[i]);
-      if (masks[i] == 0) {
-        // Nothing left below: any other tile of the kind is at least as good.
-        if (leafKept) continue;
-        leafKept = true;
-      }
-      masks[kept] = masks[i];
-      list[kept++] = list[i];
-    }
-    if (leafKept && kept > 1) {
-      // The one leaf kept goes too when a tile with something below exists.
-      int w = 0;
-      for (int i = 0; i < kept; ++i)
-        if (masks[i] != 0) {
-          masks[w] = masks[i];
-          list[w++] = list[i];
-        }
-      kept = w;
-    }
-    for (int i = 0; i < kept; ++i) {
-      bool dominated = false;
-      for (int j = 0; j < kept && !dominated; ++j) {
-        if (j == i || !SubsetBelow(list[i], masks[i], list[j], masks[j])) continue;
-        // Equal sets: keep the earlier tile only.
-        if (j > i && SubsetBelow(list[j], masks[j], list[i], masks[i])) continue;
-        dominated = true;
-      }
-      if (!dominated) out[m++] = list[i];
     }
     return m;
   }
@@ -486,6 +520,14 @@ struct Solver::Impl {
     return -1;
   }
 
+  // The key of the state after tapping t (a copy: the search's own stays as it is).
+  Key Child(int t) const {
+    Key c;
+    for (int w = 0; w < kWords; ++w) c.w[w] = removed.w[w] | single[t].w[w];
+    return c;
+  }
+
+
   int GenerateMoves(uint8_t* out) {
     if (opt.clearKind) {
       // Some winning line, if any, clears such a kind first: tapping its tiles first never
@@ -520,6 +562,12 @@ struct Solver::Impl {
     // With five, a tap that is no triple leaves six: it fails unless a tile of a kind with two
     // in the tray is then uncovered.
     bool filterSix = opt.sixBound && trayTotal == 5 && byCat[0] == 0;
+    if (filterSix && trayTwo == 0) {
+      // No kind has two in the tray: a tap of a kind with none frees no triple (AddKind would
+      // refuse each of them one by one).
+      for (uint64_t bits = byCat[2]; bits; bits &= bits - 1) deadEnds += availCount[__builtin_ctzll(bits)];
+      cats = 2;
+    }
     for (int cat = 0; cat < cats; ++cat) {
       for (uint64_t bits = byCat[cat]; bits; bits &= bits - 1) {
         int k = __builtin_ctzll(bits);
@@ -556,16 +604,32 @@ struct Solver::Impl {
     return c & 1;
   }
 
+  // About to enter the state after t: most of its moves are this state's other moves, so
+  // their lines are fetched now, a whole move list earlier than its own list would. With six
+  // in the tray after t only triples are tried, with five mostly taps of kinds in the tray.
+  void PrefetchAfter(int depth, int t) {
+    const uint8_t* moves = moveBuf[depth];
+    int kt = kind[t];
+    int after = trayTotal + (tray[kt] == 2 ? -2 : 1);
+    int need = after >= 6 ? 2 : after == 5 ? 1 : 0;  // least tray count of a likely move's kind
+    uint64_t h = hash ^ zob[t];
+    for (int i = 0, m = moveCount[depth]; i < m; ++i) {
+      int u = moves[i];
+      int k = kind[u];
+      int c = k == kt ? (tray[kt] + 1) % 3 : tray[k];
+      if (u != t && c >= need) memo.Prefetch(h ^ zob[u]);
+    }
+  }
+
   enum class Tried { Failed, Won, Aborted };
   Tried TryMove(int depth, int t) {
-    SetBit(removed.w, t);
-    bool known = removedCount + 1 < n && memo.Contains(removed, hash ^ zob[t]);
-    ClearBit(removed.w, t);
+    bool known = removedCount + 1 < n && memo.Contains(Child(t), hash ^ zob[t]);
     if (known) {
       ++memoHits;
       return Tried::Failed;
     }
     ++nodes;
+    PrefetchAfter(depth, t);
     Apply(t);
     bool ok = Dfs(depth + 1);
     Undo(t);
@@ -587,6 +651,7 @@ struct Solver::Impl {
       }
     }
     uint64_t entryNodes = nodes;
+    moveCount[depth] = 0;
     // Only while the search is small: in a long one most states fail, and each would pay for
     // both.
     int first = nodes < kQuickFirstStates ? FirstMove() : -1;
@@ -599,6 +664,7 @@ struct Solver::Impl {
     }
     uint8_t* moves = moveBuf[depth];
     int m = GenerateMoves(moves);
+    moveCount[depth] = static_cast<uint8_t>(m);
     for (int i = 0; i < m; ++i) {
       int t = moves[i];
       if (t == first) continue;
@@ -630,6 +696,7 @@ struct Solver::Impl {
     kindCount = static_cast<int>(dense.size());
     std::memset(kindMask, 0, sizeof kindMask);
     for (int i = 0; i < n; ++i) SetBit(kindMask[kind[i]], i);
+    FindRivals();
     std::memset(tray, 0, sizeof tray);
     std::memset(boardLeft, 0, sizeof boardLeft);
     std::memset(availCount, 0, sizeof availCount);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace tt::levels {
@@ -154,6 +155,70 @@ TEST(Solver, KindNumbersAreLabelsOnly) {
     EXPECT_EQ(r.nodes, want.nodes) << name;
     EXPECT_EQ(impossible.Solve(stacked).verdict, Verdict::Impossible) << name;
   }
+}
+
+// One solver moved from layout to layout (as the tools do) searches each deal exactly as a
+// solver made for that layout: nothing worked out for one layout is used on another, also
+// when the next layout has as many tiles, and the same layout again gives the same search.
+TEST(Solver, MovedBetweenLayoutsSearchesAsAFreshOne) {
+  std::mt19937 rng(5150);
+  std::vector<GameLevel> levels;
+  int swapped = 0;
+  while (levels.size() < 24) {
+    // 21 tiles over five layers of a small field: deep enough for the tray to fill, and the
+    // overlaps give tiles that share tiles below.
+    std::vector<std::vector<GridPos>> lay(5);
+    int placed = 0;
+    for (int guard = 0; placed < 21 && guard < 5000; ++guard) {
+      size_t l = rng() % 5;
+      GridPos p{static_cast<int>(rng() % 6), static_cast<int>(rng() % 3)};
+      if (std::none_of(lay[l].begin(), lay[l].end(), [&](GridPos q) { return Overlaps(p, q); })) {
+        lay[l].push_back(p);
+        ++placed;
+      }
+    }
+    if (placed < 21 || std::any_of(lay.begin(), lay.end(), [](const auto& l) { return l.empty(); })) continue;
+    levels.push_back(MakeLevel(lay, 7));
+    if (levels.size() % 4 == 0) levels.push_back(levels[levels.size() - 2]);  // the same layout again
+    // Two top tiles over as many tiles trade places: every tile keeps its counts above and
+    // below, only what lies below which changes.
+    Board b = BoardOf(levels.back());
+    const std::vector<GridPos>& top = lay.back();
+    size_t first = b.tiles.size() - top.size();
+    for (size_t i = 0; i + 1 < top.size(); ++i) {
+      const BoardTile& x = b.tiles[first + i];
+      const BoardTile& y = b.tiles[first + i + 1];
+      ASSERT_EQ(x.layer, 4);
+      if (x.nBelow == y.nBelow && x.nBelow > 0) {
+        std::swap(lay.back()[i], lay.back()[i + 1]);
+        levels.push_back(MakeLevel(lay, 7));
+        ++swapped;
+        break;
+      }
+    }
+  }
+  ASSERT_GT(swapped, 3);
+  SolverOptions o;
+  o.restarts = false;
+  Solver moved(BoardOf(levels[0]), o);
+  int pruned = 0;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    std::vector<int> dealt;
+    for (int k = 0; k < 7; ++k) dealt.insert(dealt.end(), static_cast<size_t>(levels[i].Types[static_cast<size_t>(k)]), k + 1);
+    std::shuffle(dealt.begin(), dealt.end(), rng);
+    Board b = BoardOf(levels[i]);
+    moved.SetBoard(b);
+    SolveResult got = moved.Solve(dealt), want = Solver(b, o).Solve(dealt);
+    EXPECT_EQ(got.verdict, want.verdict) << "layout " << i;
+    EXPECT_EQ(got.nodes, want.nodes) << "layout " << i;
+    EXPECT_EQ(got.memoHits, want.memoHits) << "layout " << i;
+    EXPECT_EQ(got.taps, want.taps) << "layout " << i;
+    SolverOptions all = o;
+    all.dominance = false;
+    SolveResult plain = Solver(b, all).Solve(dealt);
+    pruned += plain.nodes != want.nodes || plain.taps != want.taps;
+  }
+  EXPECT_GT(pruned, 4) << "dominance must decide some of these searches to mean anything: " << pruned;
 }
 
 TEST(Solver, RejectsKindCountsThatAreNotTriples) {
