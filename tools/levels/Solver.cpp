@@ -24,6 +24,8 @@ namespace {
 constexpr int kWords = kMaxTiles / 64;
 constexpr int kMaxKindsSolver = 64;
 constexpr uint64_t kQuickFirstStates = 1024;
+constexpr int kDigBits = 5;  // a tile's dig weight: 2 per tile below, 1 per tile two below
+static_assert(2 * kMaxNeighbours + kMaxNeighbours * kMaxNeighbours < (1 << kDigBits));
 
 struct Key {
   uint64_t w[kWords];
@@ -272,6 +274,11 @@ struct Solver::Impl {
   // Per deal.
   uint8_t kind[kMaxTiles];
   uint64_t kindMask[kMaxKindsSolver][kWords];
+  // Per tile, the kinds beneath it by weight (bit j of a kind's weight in digMask[t][j]): 2 for
+  // a tile directly below, 1 for each way down to a tile two below. Tiles below a remaining
+  // one all remain, so this holds for the whole deal.
+  uint64_t digMask[kMaxTiles][kDigBits];
+  bool digReady = false;  // digMask made for this deal: at its first digging run
   int kindCount = 0;
   uint64_t rivals[kMaxTiles][kWords];  // the tiles of its kind that dominate it
   bool hasRivals[kMaxTiles];
@@ -290,7 +297,10 @@ struct Solver::Impl {
   uint64_t trayOne = 0, trayTwo = 0;  // kinds with one, two in the tray
 
   // Search bookkeeping.
-  enum class Order : uint8_t { Heuristic, TileOrder, HeuristicShuffled, CategoryShuffled, Shuffled, Count_ };
+  // Heuristic: complete a triple, then a pair, then what uncovers most. Digging: by the same
+  // categories, then what digs towards the kinds in the tray (see DigWeight). The shuffled ones
+  // by the heuristic's first keys, by category or not at all, ties broken at random.
+  enum class Order : uint8_t { Heuristic, Digging, HeuristicShuffled, CategoryShuffled, Shuffled };
   Order order = Order::Heuristic;
   uint8_t rank[kMaxTiles];  // per run: the shuffled orders' tie-breaks
   uint64_t nodes = 0;
@@ -456,14 +466,49 @@ struct Solver::Impl {
     return false;
   }
 
+  void MakeDigMasks() {
+    uint8_t weight[kMaxKindsSolver] = {};
+    uint8_t touched[kMaxNeighbours * (kMaxNeighbours + 1)];
+    for (int i = 0; i < n; ++i) {
+      int c = 0;
+      auto add = [&](int k, int w) {
+        if (weight[k] == 0) touched[c++] = static_cast<uint8_t>(k);
+        weight[k] = static_cast<uint8_t>(weight[k] + w);
+      };
+      for (int j = 0; j < nBelow[i]; ++j) {
+        int b = below[i][j];
+        add(kind[b], 2);
+        for (int l = 0; l < nBelow[b]; ++l) add(kind[below[b][l]], 1);
+      }
+      std::memset(digMask[i], 0, sizeof digMask[i]);
+      for (int x = 0; x < c; ++x) {
+        int k = touched[x];
+        for (int j = 0; j < kDigBits; ++j)
+          if ((weight[k] >> j) & 1) digMask[i][j] |= uint64_t{1} << k;
+        weight[k] = 0;
+      }
+    }
+    digReady = true;
+  }
+
+  // How much of what lies below t (two layers deep) is of t's kind or a kind in the tray: a
+  // tray that fills is emptied by reaching those tiles, and a tap that leads to them makes the
+  // next triples come sooner.
+  int DigWeight(int t) const {
+    uint64_t inTray = trayOne | trayTwo | (uint64_t{1} << kind[t]);
+    int w = 0;
+    for (int j = 0; j < kDigBits; ++j) w += __builtin_popcountll(digMask[t][j] & inTray) << j;
+    return w;
+  }
+
   // Where tapping t comes in this run's order (see Order): lower first.
   uint16_t MoveKey(int t, int cat, int company) const {
     int freed = 0;
-    if (order == Order::Heuristic || order == Order::HeuristicShuffled)
+    if (order == Order::Heuristic || order == Order::HeuristicShuffled || order == Order::Digging)
       for (int j = 0; j < nBelow[t]; ++j) freed += cover[below[t][j]] == 1;
     switch (order) {
+      case Order::Digging: return static_cast<uint16_t>((cat << 8) | ((31 - DigWeight(t)) << 3) | (7 - freed));
       case Order::Heuristic: return static_cast<uint16_t>((cat << 5) | ((7 - freed) << 2) | (3 - company));
-      case Order::TileOrder: return static_cast<uint16_t>(t);
       case Order::HeuristicShuffled: return static_cast<uint16_t>((cat << 11) | ((7 - freed) << 8) | rank[t]);
       case Order::CategoryShuffled: return static_cast<uint16_t>((cat << 8) | rank[t]);
       default: return rank[t];
@@ -500,7 +545,7 @@ struct Solver::Impl {
             }
           }
       }
-      if (best >= 0 && order != Order::TileOrder && order != Order::Shuffled) break;  // keys rank by category first
+      if (best >= 0 && order != Order::Shuffled) break;  // keys rank by category first
     }
     return best;
   }
@@ -697,6 +742,7 @@ struct Solver::Impl {
     std::memset(kindMask, 0, sizeof kindMask);
     for (int i = 0; i < n; ++i) SetBit(kindMask[kind[i]], i);
     FindRivals();
+    digReady = false;
     std::memset(tray, 0, sizeof tray);
     std::memset(boardLeft, 0, sizeof boardLeft);
     std::memset(availCount, 0, sizeof availCount);
@@ -729,16 +775,24 @@ struct Solver::Impl {
     start = t0;
     // Runs of growing budgets, each in another move order, all sharing the memo: a state
     // fails whatever the order, so what one run proved the next skips. The budget doubles
-    // after each round of every order, so a deal costs at most a few times what its best
-    // order needs, and a run without a budget (or the last one) proves impossibility.
+    // after every third run, so a deal costs at most a few times what its best order needs, and
+    // a run without a budget (or the last one) proves impossibility. The first, short run goes
+    // along the plain heuristic, which wins most easy deals at once; then the orders that win
+    // the hard ones soonest take turns: digging, and shuffled ones whose tie-breaks change with
+    // every run. Four orders over steps of three runs: each order in turn ends a step.
+    static constexpr Order kSchedule[] = {Order::Digging, Order::HeuristicShuffled, Order::CategoryShuffled,
+                                          Order::Shuffled};
+    constexpr int kOrders = static_cast<int>(sizeof kSchedule / sizeof kSchedule[0]);
+    constexpr int kRunsPerBudget = 3;
     bool ok = false;
     int run = 0;
     uint64_t budget = opt.firstRunBudget;
     for (;; ++run) {
-      int orders = opt.restarts ? static_cast<int>(Order::Count_) : 1;
-      order = static_cast<Order>(run % orders);
+      int turn = run - 1;  // in the schedule, after the first run
+      order = !opt.restarts || run == 0 ? Order::Heuristic : kSchedule[turn % kOrders];
+      if (order == Order::Digging && !digReady) MakeDigMasks();
       if (order >= Order::HeuristicShuffled) {
-        uint64_t rs = 0xC0FFEEull + static_cast<uint64_t>(run) * 0x9E3779B97F4A7C15ull;
+        uint64_t rs = 0xC0FFEEull + static_cast<uint64_t>(turn) * 0x9E3779B97F4A7C15ull;
         for (int i = 0; i < n; ++i) rank[i] = static_cast<uint8_t>(SplitMix(rs));
       }
       bool last = !opt.restarts || budget == 0;
@@ -749,7 +803,7 @@ struct Solver::Impl {
       ok = Dfs(0);
       if (ok || !aborted) break;
       if ((maxNodes && nodes >= maxNodes) || OverBudget()) break;  // out of budget: unknown
-      if (run % orders == orders - 1) budget = budget > (UINT64_MAX >> 2) ? 0 : budget * 2;
+      if (run > 0 && turn % kRunsPerBudget == kRunsPerBudget - 1) budget = budget > (UINT64_MAX >> 2) ? 0 : budget * 2;
     }
     r.nodes = nodes;
     r.memoHits = memoHits;

@@ -8,10 +8,11 @@
 //  - a memo of failed states (exact keys, set-associative, bounded memory that grows for
 //    large searches);
 //  - cover counts updated on each tap, so the uncovered set is kept incrementally;
-//  - restarts: runs with budgets that double after each round, each run in another move
-//    order (complete a triple, then a pair, then what uncovers most; creation order; and
-//    shuffled ones), all sharing the memo, so that no single bad order decides the time;
-//    the search stays exact (a run that ends within its budget is a proof either way);
+//  - restarts: runs with budgets that double after every third run, each run in another move
+//    order (first complete a triple, then a pair, then what uncovers most; then in turn: dig
+//    towards the kinds in the tray, and shuffled ones), all sharing the memo, so that no
+//    single bad order decides the time; the search stays exact (a run that ends within its
+//    budget is a proof either way);
 //  - four sound prunings:
 //    * with five in the tray, a tap that is no triple leaves six, and then only a triple does
 //      not lose: unless the tap leaves a tile of a kind with two in the tray uncovered, it is
