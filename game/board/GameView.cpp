@@ -112,6 +112,14 @@ GameView* GameView::Current() {
   return ui ? dynamic_cast<GameView*>(ui->FindView(ViewName)) : nullptr;
 }
 
+const std::vector<std::string>& GameView::Atlases() {
+  static const std::vector<std::string> atlases{"UI/Atlas/Game", "UI/Atlas/Common", "UI/Atlas/Tiles",
+                                                "UI/Atlas/Complete", "UI/Atlas/RewardBox"};
+  return atlases;
+}
+
+void GameView::PrepareAssets() { Resources::Get().PrepareAtlases(Atlases()); }
+
 // ---- building
 
 void GameView::Init() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/notice/ENotice.h"
 #include "common/ui/FullView.h"
@@ -37,6 +38,11 @@ class GameView : public FullView {
   static GameView* Instance();
   // The game screen if it was ever created; never creates it.
   static GameView* Current();
+  // The atlases the screen, its tiles and the dialogs made ready with it draw from, in the
+  // order its first opening needs them.
+  static const std::vector<std::string>& Atlases();
+  // Has them read and decoded in the background (a screen shown before the first level).
+  static void PrepareAssets();
 
   // Starts a level: with no life left the lives dialog opens instead. entrance names who
   // started it (analytics and the interstitial rule).
