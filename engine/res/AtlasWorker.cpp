@@ -87,6 +87,11 @@ bool AtlasWorker::Done(const Job& job) {
   return job.done;
 }
 
+void AtlasWorker::WaitIdle() {
+  std::unique_lock lock(m_);
+  finished_.wait(lock, [this] { return queue_.empty() && !busy_; });
+}
+
 void AtlasWorker::Run() {
   std::unique_lock lock(m_);
   while (true) {
@@ -95,6 +100,7 @@ void AtlasWorker::Run() {
     std::shared_ptr<Job> job = std::move(queue_.front());
     queue_.pop_front();
     job->running = true;
+    busy_ = true;
     lock.unlock();
     std::string why;  // a failure is read again, and reported, by the synchronous load
     std::optional<AtlasFiles> files = ReadAtlasFiles(job->root, job->path, true, why);
@@ -102,6 +108,7 @@ void AtlasWorker::Run() {
     job->files = std::move(files);
     job->running = false;
     job->done = true;
+    busy_ = false;
     finished_.notify_all();
   }
 }

@@ -58,13 +58,15 @@ class AtlasWorker {
   // Takes a queued job back; a started one finishes unheeded.
   void Drop(const std::shared_ptr<Job>& job);
   bool Done(const Job& job);
+  // Until nothing is queued or in hand.
+  void WaitIdle();
 
  private:
   void Run();
   std::mutex m_;
   std::condition_variable wake_, finished_;
   std::deque<std::shared_ptr<Job>> queue_;
-  bool stop_ = false;
+  bool stop_ = false, busy_ = false;
   std::thread thread_;
 };
 

@@ -243,6 +243,10 @@ void Resources::PrepareAtlases(const std::vector<std::string>& paths) {
   }
 }
 
+void Resources::FinishPreparing() {
+  if (worker_) worker_->WaitIdle();
+}
+
 std::shared_ptr<Atlas> Resources::LoadAtlasQuiet(std::string_view path, std::string& why) {
   if (auto it = atlases_.find(path); it != atlases_.end()) return it->second;
   std::optional<AtlasFiles> files;

@@ -84,6 +84,8 @@ class Resources : public EngineModule {
   // already asked-for paths are skipped; a failed read is left to LoadAtlas, which fails
   // with the same error and log lines as without preparing.
   void PrepareAtlases(const std::vector<std::string>& paths);
+  // Waits until every atlas asked for has been read (tests, benchmarks).
+  void FinishPreparing();
   // How the atlases loaded so far came in: decoded by the load itself, or prepared.
   struct AtlasLoads {
     int decodedHere = 0, prepared = 0;

@@ -8,6 +8,7 @@
 #include "common/ui/UIButton.h"
 #include "common/ui/UIMgr.h"
 #include "engine/input/Input.h"
+#include "engine/res/Resources.h"
 #include "engine/ui/Text.h"
 #include "game/board/AutoPlayer.h"
 #include "game/board/CompleteDialog.h"
@@ -279,6 +280,28 @@ TEST_F(TitleLoopTest, LevelSelectPagesCoolDownAndLocks) {
   EXPECT_EQ(view().chapter(), 1);
   EXPECT_EQ(view().level(), 1);
   EXPECT_EQ(UIMgr::Current()->FindView(LevelSelectDialog::ViewName), nullptr) << "closing deletes the dialog";
+}
+
+// While the splash, loading and title screens show, the game screen's atlases are decoded
+// in the background: tapping "play" decodes none of them on the spot, and every atlas the
+// first opening needs was among them.
+TEST_F(TitleLoopTest, TheFirstLevelOpensOnAtlasesDecodedInTheBackground) {
+  ASSERT_TRUE(BootAtSplash());
+  ASSERT_TRUE(ReachTitle());
+  Resources& res = Resources::Get();
+  res.FinishPreparing();
+  const Resources::AtlasLoads atTitle = res.atlasLoads();
+  ASSERT_TRUE(Tap("TitleView/Panel/start_button"));
+  Frames(2);
+  ASSERT_TRUE(IsOpen(GameView::ViewName));
+  ASSERT_TRUE(view().levelLoaded());
+  const Resources::AtlasLoads opened = res.atlasLoads();
+  EXPECT_EQ(opened.decodedHere, atTitle.decodedHere) << "the opening decoded an atlas on the spot";
+  for (const std::string& atlas : GameView::Atlases()) {
+    std::string why;
+    EXPECT_NE(res.LoadAtlasQuiet(atlas, why), nullptr) << atlas << ": " << why;
+  }
+  EXPECT_EQ(res.atlasLoads().decodedHere, atTitle.decodedHere) << "every listed atlas was ready";
 }
 
 }  // namespace
