@@ -243,6 +243,12 @@ void Resources::PrepareAtlases(const std::vector<std::string>& paths) {
   }
 }
 
+bool Resources::AtlasesPending() {
+  for (auto& [path, job] : prepared_)
+    if (!worker_->Done(*job)) return true;
+  return false;
+}
+
 void Resources::FinishPreparing() {
   if (worker_) worker_->WaitIdle();
 }

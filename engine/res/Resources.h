@@ -86,6 +86,8 @@ class Resources : public EngineModule {
   void PrepareAtlases(const std::vector<std::string>& paths);
   // Waits until every atlas asked for has been read (tests, benchmarks).
   void FinishPreparing();
+  // Whether an atlas asked for is still being read (a load of it now would wait).
+  bool AtlasesPending();
   // How the atlases loaded so far came in: decoded by the load itself, or prepared.
   struct AtlasLoads {
     int decodedHere = 0, prepared = 0;

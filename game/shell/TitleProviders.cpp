@@ -12,7 +12,9 @@ void ShellTitleActions::OpenLevel(int chapter, int level, const std::string& ent
   if (GameView* v = GameView::Instance()) v->Open(chapter, level, entrance);
 }
 
-void ShellTitleActions::PrepareLevelScreen() { GameView::PrepareAssets(); }
+void ShellTitleActions::PrepareLevelScreen() {
+  if (GameView* v = GameView::Instance()) v->PrepareAssets();
+}
 
 void ShellTitleActions::OpenBonusDetail() { GameToHost::OpenDetail(); }
 
