@@ -13,6 +13,8 @@
 #include "game/board/AutoPlayer.h"
 #include "game/board/CompleteDialog.h"
 #include "game/board/GameView.h"
+#include "game/meta/RewardBoxDialogs.h"
+#include "game/board/PauseDialog.h"
 #include "game/meta/LevelModel.h"
 #include "game/meta/LevelSelectDialog.h"
 #include "game/meta/TitleView.h"
@@ -283,13 +285,23 @@ TEST_F(TitleLoopTest, LevelSelectPagesCoolDownAndLocks) {
 }
 
 // While the splash, loading and title screens show, the game screen's atlases are decoded
-// in the background: tapping "play" decodes none of them on the spot, and every atlas the
-// first opening needs was among them.
-TEST_F(TitleLoopTest, TheFirstLevelOpensOnAtlasesDecodedInTheBackground) {
+// in the background and its level dialogs built: tapping "play" decodes none of them on the
+// spot, and every atlas the first opening needs was among them.
+TEST_F(TitleLoopTest, TheFirstLevelOpensOnWhatTheTitleMadeReady) {
   ASSERT_TRUE(BootAtSplash());
   ASSERT_TRUE(ReachTitle());
   Resources& res = Resources::Get();
   res.FinishPreparing();
+  Advance(3);
+  // The level dialogs are built ahead, hidden, while the game screen itself is not.
+  for (const char* dialog : {CompleteDialog::ViewName, PauseDialog::ViewName, StarRewardBoxDialog::ViewName}) {
+    auto* d = dynamic_cast<BaseView*>(UIMgr::Current()->FindView(dialog));
+    ASSERT_NE(d, nullptr) << dialog;
+    ASSERT_NE(d->root(), nullptr) << dialog;
+    EXPECT_FALSE(d->root()->activeSelf()) << dialog;
+  }
+  EXPECT_EQ(GameView::Current()->root(), nullptr);
+  EXPECT_TRUE(IsOpen(TitleView::ViewName));
   const Resources::AtlasLoads atTitle = res.atlasLoads();
   ASSERT_TRUE(Tap("TitleView/Panel/start_button"));
   Frames(2);
