@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <SDL.h>
+
 #include "engine/json/File.h"
 
 namespace tt {
@@ -55,14 +57,24 @@ AtlasWorker::~AtlasWorker() {
     queue_.clear();
   }
   wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  if (thread_) SDL_WaitThread(thread_, nullptr);
 }
 
 void AtlasWorker::Submit(std::shared_ptr<Job> job) {
   {
     std::lock_guard lock(m_);
     queue_.push_back(std::move(job));
-    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    if (!thread_)
+      thread_ = SDL_CreateThread(
+          [](void* self) {
+            static_cast<AtlasWorker*>(self)->Run();
+            return 0;
+          },
+          "atlas-decode", this);
+    if (!thread_) {  // no thread to be had: every job counts as failed and is read on the spot
+      for (auto& j : queue_) j->done = true;
+      queue_.clear();
+    }
   }
   wake_.notify_one();
 }

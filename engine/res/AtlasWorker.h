@@ -8,11 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/render/Renderer.h"
+
+struct SDL_Thread;
 
 namespace tt {
 
@@ -67,7 +68,8 @@ class AtlasWorker {
   std::condition_variable wake_, finished_;
   std::deque<std::shared_ptr<Job>> queue_;
   bool stop_ = false, busy_ = false;
-  std::thread thread_;
+  // An SDL thread, so SDL frees what it keeps per thread (its error text) when it ends.
+  SDL_Thread* thread_ = nullptr;
 };
 
 }  // namespace tt
