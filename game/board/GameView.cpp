@@ -120,9 +120,10 @@ const std::vector<std::string>& GameView::Atlases() {
 
 namespace {
 
-bool GameScreenBuilt() {
-  GameView* v = GameView::Current();
-  return v && v->root();
+// Once the game screen has been shown, its own opening has made everything ready.
+bool GameScreenShown() {
+  UIMgr* mgr = UIMgr::Current();
+  return !mgr || mgr->GetState(GameView::ViewName) == EViewState::Open;
 }
 
 // The objects of a tree that show at rest, in drawing order (as DrawAtRest walks them).
@@ -143,26 +144,32 @@ void WarmObject(IRenderer& r, GameObject* o) {
   });
 }
 
+bool CoversScreen(GameObject& o) {
+  const Rect r = o.transform().worldRect();
+  return r.w * r.h >= 0.75f * 1080.f * 1920.f;
+}
+
 // A frame's share of the preparation: a few objects, or what fits in a few milliseconds.
 constexpr int kObjectsPerFrame = 6;
 constexpr double kSecondsPerFrame = 0.004;
 
-// The level dialogs the game screen makes ready when it is built, made ready instead while
-// an earlier screen shows: once the atlases are in (so no frame decodes or waits for one),
-// each dialog is built, dressed as the game screen dresses it and drawn at rest a few
-// objects a frame. The game screen's own building then finds the copies made; once it is
-// built this stops.
-Routine PrepareLevelDialogs() {
+// What the game screen makes ready when it is built, made ready instead while an earlier
+// screen shows: once the atlases are in (so no frame decodes or waits for one), each level
+// dialog is built, dressed as the game screen dresses it and drawn at rest a few objects a
+// frame; then the game screen itself is built hidden (its own making ready of the dialogs
+// finds their copies made) and drawn at rest the same way. Once it shows this stops.
+Routine PrepareLevelScreen() {
   while (Resources::Get().AtlasesPending()) co_await NextFrame();
-  for (int which = 0; which < 4; ++which) {
+  for (int which = 0; which < 5; ++which) {
     co_await NextFrame();
     UIMgr* mgr = UIMgr::Instance();
-    if (!mgr || GameScreenBuilt()) co_return;
+    if (!mgr || GameScreenShown()) co_return;
     if (which == 3 && !(Provider<IRewards>::Get().CanRewardCash() && UIMgr::IsRegistered("BalanceDialog"))) continue;
     BaseView* d = which == 0   ? static_cast<BaseView*>(mgr->GetView<CompleteDialog>())
                   : which == 1 ? static_cast<BaseView*>(mgr->GetView<PauseDialog>())
                   : which == 2 ? static_cast<BaseView*>(mgr->GetView<StarRewardBoxDialog>())
-                               : dynamic_cast<BaseView*>(mgr->GetView("BalanceDialog"));
+                  : which == 3 ? dynamic_cast<BaseView*>(mgr->GetView("BalanceDialog"))
+                               : static_cast<BaseView*>(GameView::Instance());
     if (!d || !d->Preload() || !d->root() || d->root()->activeSelf()) continue;
     Ref<GameObject> root(d->root());
     if (which == 0) static_cast<CompleteDialog*>(d)->DressForWarming();
@@ -173,17 +180,21 @@ Routine PrepareLevelDialogs() {
     while (next < objects.size()) {
       co_await NextFrame();
       IRenderer* r = Engine::Get().Module<RenderModule>().backend();
-      if (GameScreenBuilt() || !root || root.Get()->activeSelf() || !r) break;
+      if (GameScreenShown() || !root || root.Get()->activeSelf() || !r) break;
       const double start = Time::realtimeSinceStartup();
       for (int n = 0; n < kObjectsPerFrame && next < objects.size(); ++n, ++next) {
-        if (GameObject* o = objects[next].Get()) WarmObject(*r, o);
+        GameObject* o = objects[next].Get();
+        // The game screen's full-screen picture is one copy too large for a frame's share;
+        // the screen's first frame makes it, as before.
+        if (o && which == 4 && CoversScreen(*o)) continue;
+        if (o) WarmObject(*r, o);
         if (Time::realtimeSinceStartup() - start >= kSecondsPerFrame) {
           ++next;
           break;
         }
       }
     }
-    if (which == 2 && root && !GameScreenBuilt()) static_cast<StarRewardBoxDialog*>(d)->EndWarming();
+    if (which == 2 && root && !GameScreenShown()) static_cast<StarRewardBoxDialog*>(d)->EndWarming();
   }
 }
 
@@ -192,8 +203,8 @@ Routine PrepareLevelDialogs() {
 void GameView::PrepareAssets() {
   Resources::Get().PrepareAtlases(Atlases());
   UIMgr* mgr = UIMgr::Instance();
-  if (!mgr || HasRoot() || _preparing.running()) return;
-  _preparing = StartRoutine(mgr->gameObject(), PrepareLevelDialogs());
+  if (!mgr || _shown || _preparing.running()) return;
+  _preparing = StartRoutine(mgr->gameObject(), PrepareLevelScreen());
 }
 
 // ---- building

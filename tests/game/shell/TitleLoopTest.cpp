@@ -285,23 +285,26 @@ TEST_F(TitleLoopTest, LevelSelectPagesCoolDownAndLocks) {
 }
 
 // While the splash, loading and title screens show, the game screen's atlases are decoded
-// in the background and its level dialogs built: tapping "play" decodes none of them on the
-// spot, and every atlas the first opening needs was among them.
+// in the background and it and its level dialogs built hidden: tapping "play" decodes none
+// of them on the spot, and every atlas the first opening needs was among them.
 TEST_F(TitleLoopTest, TheFirstLevelOpensOnWhatTheTitleMadeReady) {
   ASSERT_TRUE(BootAtSplash());
   ASSERT_TRUE(ReachTitle());
+  const int lives = UserModel::Instance().LifeCount();
   Resources& res = Resources::Get();
   res.FinishPreparing();
   Advance(3);
-  // The level dialogs are built ahead, hidden, while the game screen itself is not.
-  for (const char* dialog : {CompleteDialog::ViewName, PauseDialog::ViewName, StarRewardBoxDialog::ViewName}) {
-    auto* d = dynamic_cast<BaseView*>(UIMgr::Current()->FindView(dialog));
-    ASSERT_NE(d, nullptr) << dialog;
-    ASSERT_NE(d->root(), nullptr) << dialog;
-    EXPECT_FALSE(d->root()->activeSelf()) << dialog;
+  // The game screen and its level dialogs are built ahead, hidden, under the title.
+  for (const char* view : {CompleteDialog::ViewName, PauseDialog::ViewName, StarRewardBoxDialog::ViewName,
+                           GameView::ViewName}) {
+    auto* d = dynamic_cast<BaseView*>(UIMgr::Current()->FindView(view));
+    ASSERT_NE(d, nullptr) << view;
+    ASSERT_NE(d->root(), nullptr) << view;
+    EXPECT_FALSE(d->root()->activeSelf()) << view;
+    EXPECT_EQ(State(view), EViewState::Close) << view;
   }
-  EXPECT_EQ(GameView::Current()->root(), nullptr);
   EXPECT_TRUE(IsOpen(TitleView::ViewName));
+  EXPECT_EQ(UserModel::Instance().LifeCount(), lives) << "building the screen starts no level";
   const Resources::AtlasLoads atTitle = res.atlasLoads();
   ASSERT_TRUE(Tap("TitleView/Panel/start_button"));
   Frames(2);
