@@ -26,15 +26,16 @@ void EnsureImageCodecs() {
   if ((IMG_Init(want) & want) != want) log::Warning(std::string("Image: PNG/JPEG codec missing: ") + IMG_GetError());
 }
 
-std::optional<Image> FromSurface(SDL_Surface* s, const std::string& what) {
+// Pixels of a decoded surface (freed here), or nullopt with the reason in `why`.
+std::optional<Image> FromSurfaceQuiet(SDL_Surface* s, const std::string& what, std::string& why) {
   if (!s) {
-    log::Error("Image: cannot read " + what + ": " + IMG_GetError());
+    why = "Image: cannot read " + what + ": " + IMG_GetError();
     return std::nullopt;
   }
   SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(s);
   if (!c) {
-    log::Error("Image: cannot convert " + what + ": " + SDL_GetError());
+    why = "Image: cannot convert " + what + ": " + SDL_GetError();
     return std::nullopt;
   }
   Image img;
@@ -47,6 +48,13 @@ std::optional<Image> FromSurface(SDL_Surface* s, const std::string& what) {
                 static_cast<size_t>(c->w) * 4);
   SDL_UnlockSurface(c);
   SDL_FreeSurface(c);
+  return img;
+}
+
+std::optional<Image> FromSurface(SDL_Surface* s, const std::string& what) {
+  std::string why;
+  std::optional<Image> img = FromSurfaceQuiet(s, what, why);
+  if (!img) log::Error(why);
   return img;
 }
 
@@ -108,30 +116,46 @@ std::optional<std::pair<uint32_t, uint32_t>> HeaderSize(const uint8_t* d, size_t
   return std::nullopt;
 }
 
-// False (logged) when the header claims a picture past the limits.
-bool SizeAllowed(const std::vector<uint8_t>& bytes, const std::string& what) {
+// False (with the reason in `why`) when the header claims a picture past the limits.
+bool SizeAllowedQuiet(const std::vector<uint8_t>& bytes, const std::string& what, std::string& why) {
   auto size = HeaderSize(bytes.data(), bytes.size());
   if (!size) return true;  // the decoder reads other formats and says what is wrong
   auto [w, h] = *size;
   if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide || uint64_t{w} * h > kMaxImagePixels) {
-    log::Error("Image: " + what + " is " + std::to_string(w) + " x " + std::to_string(h) +
-               " pixels; the limit is " + std::to_string(kMaxImageSide) + " a side and " +
-               std::to_string(kMaxImagePixels) + " pixels; not decoded");
+    why = "Image: " + what + " is " + std::to_string(w) + " x " + std::to_string(h) + " pixels; the limit is " +
+          std::to_string(kMaxImageSide) + " a side and " + std::to_string(kMaxImagePixels) + " pixels; not decoded";
     return false;
   }
   return true;
 }
 
+// False (logged) when the header claims a picture past the limits.
+bool SizeAllowed(const std::vector<uint8_t>& bytes, const std::string& what) {
+  std::string why;
+  if (SizeAllowedQuiet(bytes, what, why)) return true;
+  log::Error(why);
+  return false;
+}
+
 }  // namespace
+
+void Image::StartCodecs() { EnsureImageCodecs(); }
+
+std::optional<Image> Image::LoadQuiet(const std::string& path, std::string& why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return FromSurfaceQuiet(IMG_Load(path.c_str()), path, why);  // the decoder's own message
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  if (!SizeAllowedQuiet(bytes, path, why)) return std::nullopt;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return FromSurfaceQuiet(rw ? IMG_Load_RW(rw, 1) : nullptr, path, why);
+}
 
 std::optional<Image> Image::Load(const std::string& path) {
   EnsureImageCodecs();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return FromSurface(IMG_Load(path.c_str()), path);  // the decoder's own message
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  if (!SizeAllowed(bytes, path)) return std::nullopt;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  return FromSurface(rw ? IMG_Load_RW(rw, 1) : nullptr, path);
+  std::string why;
+  std::optional<Image> img = LoadQuiet(path, why);
+  if (!img) log::Error(why);
+  return img;
 }
 
 std::optional<Image> Image::Decode(const std::vector<uint8_t>& bytes) {

@@ -24,6 +24,12 @@ struct Image {
   static Image Blank(int w, int h, Color fill = Color::Clear());
   // PNG and JPEG through SDL_image; nullopt (and a log line) when unreadable.
   static std::optional<Image> Load(const std::string& path);
+  // As Load, without logging: `why` gets the line Load would log. It reads the file and
+  // decodes into its own buffers only, so a worker thread may call it once StartCodecs
+  // has run on the main thread.
+  static std::optional<Image> LoadQuiet(const std::string& path, std::string& why);
+  // Starts the PNG and JPEG codecs (a warning when one is missing); Load does it itself.
+  static void StartCodecs();
   static std::optional<Image> Decode(const std::vector<uint8_t>& bytes);
   bool SavePng(const std::string& path) const;
   bool SaveJpeg(const std::string& path, int quality = 90) const;

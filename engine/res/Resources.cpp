@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/json/File.h"
 #include "engine/log/Log.h"
+#include "engine/res/AtlasWorker.h"
 #include "engine/res/LayoutBuilder.h"
 
 namespace tt {
@@ -105,6 +106,8 @@ Resources::Resources() {
   root_ = env && *env ? env : "assets";
 }
 
+Resources::~Resources() = default;
+
 Resources& Resources::Get() { return Engine::Get().Module<Resources>(); }
 
 void Resources::SetRoot(std::string root) {
@@ -124,6 +127,13 @@ std::string Resources::File(std::string_view path, std::string_view ext) const {
 void Resources::ClearCache() {
   layouts_.clear();
   atlases_.clear();
+  DropPrepared();
+}
+
+void Resources::DropPrepared() {
+  if (worker_)
+    for (auto& [path, job] : prepared_) worker_->Drop(job);
+  prepared_.clear();
 }
 
 std::shared_ptr<const LayoutTemplate> Resources::LoadLayoutQuiet(std::string_view path, std::string& why) {
@@ -211,43 +221,60 @@ GameObject* Resources::Instantiate(const LayoutTemplate& layout, GameObject* par
   return root;
 }
 
+std::shared_ptr<AtlasWorkerJob> Resources::TakePrepared(std::string_view path) {
+  auto it = prepared_.find(path);
+  if (it == prepared_.end()) return nullptr;
+  std::shared_ptr<AtlasWorkerJob> job = std::move(it->second);
+  prepared_.erase(it);
+  return job;
+}
+
+void Resources::PrepareAtlases(const std::vector<std::string>& paths) {
+  // The codecs start here, on the main thread, before any decode on the worker.
+  Image::StartCodecs();
+  for (const std::string& path : paths) {
+    if (atlases_.contains(path) || prepared_.contains(path)) continue;
+    auto job = std::make_shared<AtlasWorkerJob>();
+    job->path = path;
+    job->root = root_;
+    if (!worker_) worker_ = std::make_unique<AtlasWorker>();
+    worker_->Submit(job);
+    prepared_[path] = std::move(job);
+  }
+}
+
+bool Resources::AtlasesPending() {
+  for (auto& [path, job] : prepared_)
+    if (!worker_->Done(*job)) return true;
+  return false;
+}
+
+void Resources::FinishPreparing() {
+  if (worker_) worker_->WaitIdle();
+}
+
 std::shared_ptr<Atlas> Resources::LoadAtlasQuiet(std::string_view path, std::string& why) {
   if (auto it = atlases_.find(path); it != atlases_.end()) return it->second;
-  std::string indexFile = File(path, ".json");
-  std::optional<std::string> text = file::ReadFile(indexFile);
-  if (!text) {
-    why = "no such atlas index " + indexFile;
-    return nullptr;
+  std::optional<AtlasFiles> files;
+  if (std::shared_ptr<AtlasWorkerJob> job = TakePrepared(path)) {
+    // Finished or in hand: its result. Still queued: read here at once rather than wait for
+    // the ones ahead of it. A failed read is done again here, to fail as it always has.
+    if (!worker_->TakeBackOrWait(job) && job->files) {
+      files = std::move(job->files);
+      ++loads_.prepared;
+    }
   }
-  Json index;
-  try {
-    index = Json::parse(*text);
-  } catch (const Json::exception& e) {
-    why = std::string("bad atlas JSON: ") + e.what();
-    return nullptr;
+  if (!files) {
+    files = ReadAtlasFiles(root_, path, false, why);
+    if (!files) return nullptr;
+    ++loads_.decodedHere;
   }
-  std::string imageName;
-  if (index.is_object())
-    if (auto im = index.find("image"); im != index.end() && im->is_string()) imageName = im->get<std::string>();
-  std::string imageFile;
-  if (imageName.empty()) {
-    imageFile = File(path, ".png");
-  } else {
-    std::string dir(path);
-    std::size_t slash = dir.rfind('/');
-    dir = slash == std::string::npos ? std::string() : dir.substr(0, slash + 1);
-    imageFile = root_ + "/" + dir + imageName;
-  }
-  if (!file::Exists(imageFile)) {
-    why = "no atlas image " + imageFile;
-    return nullptr;
-  }
-  std::optional<Image> img = Image::Load(imageFile);
-  if (!img) {
-    why = "cannot read atlas image " + imageFile;
-    return nullptr;
-  }
-  auto tex = std::make_shared<Texture>(std::move(*img));
+  return MakeAtlas(path, std::move(*files), why);
+}
+
+std::shared_ptr<Atlas> Resources::MakeAtlas(std::string_view path, AtlasFiles files, std::string& why) {
+  const Json& index = files.index;
+  auto tex = std::make_shared<Texture>(std::move(files.image));
   if (index.is_object()) {
     auto dim = [&](const char* k, int def) {
       auto it = index.find(k);
@@ -276,7 +303,10 @@ std::shared_ptr<Atlas> Resources::LoadAtlas(std::string_view path) {
 }
 
 void Resources::AddAtlas(std::shared_ptr<Atlas> atlas) {
-  if (atlas) atlases_[atlas->path] = std::move(atlas);
+  if (!atlas) return;
+  // What is installed wins over files still being read for the same path.
+  if (auto job = TakePrepared(atlas->path); job && worker_) worker_->Drop(job);
+  atlases_[atlas->path] = std::move(atlas);
 }
 
 std::shared_ptr<const Sprite> Resources::LoadSprite(std::string_view ref) {

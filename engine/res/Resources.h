@@ -47,9 +47,14 @@ struct LayoutTemplate {
   nlohmann::json root;
 };
 
+class AtlasWorker;
+struct AtlasWorkerJob;
+struct AtlasFiles;
+
 class Resources : public EngineModule {
  public:
   Resources();
+  ~Resources() override;
   // The module of the running engine.
   static Resources& Get();
 
@@ -73,6 +78,21 @@ class Resources : public EngineModule {
   std::shared_ptr<const Sprite> LoadSprite(std::string_view atlasPath, std::string_view spriteName);
   // Installs an atlas under a path (tests, generated atlases).
   void AddAtlas(std::shared_ptr<Atlas> atlas);
+  // Reads and decodes these atlases' files on a worker thread, so that a later LoadAtlas
+  // takes them ready instead of decoding in the middle of a frame. A load that finds its
+  // atlas in hand waits for it; one still queued is read on the spot as before. Cached or
+  // already asked-for paths are skipped; a failed read is left to LoadAtlas, which fails
+  // with the same error and log lines as without preparing.
+  void PrepareAtlases(const std::vector<std::string>& paths);
+  // Waits until every atlas asked for has been read (tests, benchmarks).
+  void FinishPreparing();
+  // Whether an atlas asked for is still being read (a load of it now would wait).
+  bool AtlasesPending();
+  // How the atlases loaded so far came in: decoded by the load itself, or prepared.
+  struct AtlasLoads {
+    int decodedHere = 0, prepared = 0;
+  };
+  AtlasLoads atlasLoads() const { return loads_; }
 
   // Text resources (levels, tables): the file's bytes.
   std::optional<std::string> LoadText(std::string_view path);
@@ -93,6 +113,12 @@ class Resources : public EngineModule {
   std::string root_;
   std::map<std::string, std::shared_ptr<const LayoutTemplate>, std::less<>> layouts_;
   std::map<std::string, std::shared_ptr<Atlas>, std::less<>> atlases_;
+  std::shared_ptr<Atlas> MakeAtlas(std::string_view path, AtlasFiles files, std::string& why);
+  std::shared_ptr<AtlasWorkerJob> TakePrepared(std::string_view path);
+  void DropPrepared();
+  std::unique_ptr<AtlasWorker> worker_;
+  std::map<std::string, std::shared_ptr<AtlasWorkerJob>, std::less<>> prepared_;
+  AtlasLoads loads_;
 };
 
 }  // namespace tt

@@ -112,6 +112,101 @@ GameView* GameView::Current() {
   return ui ? dynamic_cast<GameView*>(ui->FindView(ViewName)) : nullptr;
 }
 
+const std::vector<std::string>& GameView::Atlases() {
+  static const std::vector<std::string> atlases{"UI/Atlas/Game", "UI/Atlas/Common", "UI/Atlas/Tiles",
+                                                "UI/Atlas/Complete", "UI/Atlas/RewardBox"};
+  return atlases;
+}
+
+namespace {
+
+// Once the game screen has been shown, its own opening has made everything ready.
+bool GameScreenShown() {
+  UIMgr* mgr = UIMgr::Current();
+  return !mgr || mgr->GetState(GameView::ViewName) == EViewState::Open;
+}
+
+// The objects of a tree that show at rest, in drawing order (as DrawAtRest walks them).
+void ShownAtRest(GameObject* o, std::vector<Ref<GameObject>>& out) {
+  const Vec2 scale = o->transform().localScale;
+  if (scale.x == 0 || scale.y == 0) return;
+  out.emplace_back(o);
+  for (std::size_t i = 0; i < o->childCount(); ++i)
+    if (GameObject* child = o->GetChild(i); child && child->activeSelf()) ShownAtRest(child, out);
+}
+
+// One object's own graphics drawn at rest, into the renderer's caches.
+void WarmObject(IRenderer& r, GameObject* o) {
+  r.Warm([o](IRenderer& out) {
+    ui::UIDrawContext ctx{out, 1, false, {}};
+    for (auto& c : o->components())
+      if (auto* g = dynamic_cast<ui::Graphic*>(c.get()); g && g->enabled()) g->Draw(ctx);
+  });
+}
+
+bool CoversScreen(GameObject& o) {
+  const Rect r = o.transform().worldRect();
+  return r.w * r.h >= 0.75f * 1080.f * 1920.f;
+}
+
+// A frame's share of the preparation: a few objects, or what fits in a few milliseconds.
+constexpr int kObjectsPerFrame = 6;
+constexpr double kSecondsPerFrame = 0.004;
+
+// What the game screen makes ready when it is built, made ready instead while an earlier
+// screen shows: once the atlases are in (so no frame decodes or waits for one), each level
+// dialog is built, dressed as the game screen dresses it and drawn at rest a few objects a
+// frame; then the game screen itself is built hidden (its own making ready of the dialogs
+// finds their copies made) and drawn at rest the same way. Once it shows this stops.
+Routine PrepareLevelScreen() {
+  while (Resources::Get().AtlasesPending()) co_await NextFrame();
+  for (int which = 0; which < 5; ++which) {
+    co_await NextFrame();
+    UIMgr* mgr = UIMgr::Instance();
+    if (!mgr || GameScreenShown()) co_return;
+    if (which == 3 && !(Provider<IRewards>::Get().CanRewardCash() && UIMgr::IsRegistered("BalanceDialog"))) continue;
+    BaseView* d = which == 0   ? static_cast<BaseView*>(mgr->GetView<CompleteDialog>())
+                  : which == 1 ? static_cast<BaseView*>(mgr->GetView<PauseDialog>())
+                  : which == 2 ? static_cast<BaseView*>(mgr->GetView<StarRewardBoxDialog>())
+                  : which == 3 ? dynamic_cast<BaseView*>(mgr->GetView("BalanceDialog"))
+                               : static_cast<BaseView*>(GameView::Instance());
+    if (!d || !d->Preload() || !d->root() || d->root()->activeSelf()) continue;
+    Ref<GameObject> root(d->root());
+    if (which == 0) static_cast<CompleteDialog*>(d)->DressForWarming();
+    if (which == 2) static_cast<StarRewardBoxDialog*>(d)->DressForWarming();
+    std::vector<Ref<GameObject>> objects;
+    ShownAtRest(root.Get(), objects);
+    std::size_t next = 0;
+    while (next < objects.size()) {
+      co_await NextFrame();
+      IRenderer* r = Engine::Get().Module<RenderModule>().backend();
+      if (GameScreenShown() || !root || root.Get()->activeSelf() || !r) break;
+      const double start = Time::realtimeSinceStartup();
+      for (int n = 0; n < kObjectsPerFrame && next < objects.size(); ++n, ++next) {
+        GameObject* o = objects[next].Get();
+        // The game screen's full-screen picture is one copy too large for a frame's share;
+        // the screen's first frame makes it, as before.
+        if (o && which == 4 && CoversScreen(*o)) continue;
+        if (o) WarmObject(*r, o);
+        if (Time::realtimeSinceStartup() - start >= kSecondsPerFrame) {
+          ++next;
+          break;
+        }
+      }
+    }
+    if (which == 2 && root && !GameScreenShown()) static_cast<StarRewardBoxDialog*>(d)->EndWarming();
+  }
+}
+
+}  // namespace
+
+void GameView::PrepareAssets() {
+  Resources::Get().PrepareAtlases(Atlases());
+  UIMgr* mgr = UIMgr::Instance();
+  if (!mgr || _shown || _preparing.running()) return;
+  _preparing = StartRoutine(mgr->gameObject(), PrepareLevelScreen());
+}
+
 // ---- building
 
 void GameView::Init() {

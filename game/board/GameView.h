@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/notice/ENotice.h"
 #include "common/ui/FullView.h"
@@ -37,6 +38,12 @@ class GameView : public FullView {
   static GameView* Instance();
   // The game screen if it was ever created; never creates it.
   static GameView* Current();
+  // The atlases the screen, its tiles and the dialogs made ready with it draw from, in the
+  // order its first opening needs them.
+  static const std::vector<std::string>& Atlases();
+  // Has them read and decoded in the background and, once they are in, the level dialogs
+  // made ready a piece a frame (a screen shown before the first level).
+  void PrepareAssets();
 
   // Starts a level: with no life left the lives dialog opens instead. entrance names who
   // started it (analytics and the interstitial rule).
@@ -123,6 +130,7 @@ class GameView : public FullView {
   int _lastResult = 0;
   // The result dialog is made ready for this level's results one a frame during play.
   int _resultsWarmed = kResultsToWarm;
+  RoutineHandle _preparing;
   static constexpr int kResultsToWarm = 4;  // 0 to 3 stars
   bool _registered = false;
   bool _shown = false;

@@ -29,6 +29,9 @@ class ITitleActions {
   // room can be coloured with the palettes owned (the button's red dot).
   virtual void AddPalettes(int count) = 0;
   virtual bool DecorateRedPoint() = 0;
+  // Starts reading what the game screen draws in the background while the title shows,
+  // so that the first level opens without a long frame.
+  virtual void PrepareLevelScreen() = 0;
 };
 
 class NullTitleActions : public ITitleActions {
@@ -40,6 +43,8 @@ class NullTitleActions : public ITitleActions {
   // Without the mode the grant is kept under the mode's own key, so nothing is lost.
   void AddPalettes(int count) override;
   bool DecorateRedPoint() override { return false; }
+  // Without a game screen there is nothing to prepare.
+  void PrepareLevelScreen() override {}
 };
 
 // The message key of the toast a screen that is not built yet shows.

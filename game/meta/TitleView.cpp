@@ -112,6 +112,8 @@ void TitleView::Init() {
 
 void TitleView::OnShow() {
   isOpen = true;
+  // The way on is the game screen: its pictures are decoded while the player looks here.
+  Provider<ITitleActions>::Get().PrepareLevelScreen();
   PlayerPrefsMgr& prefs = PlayerPrefsMgr::Instance();
   GameObject* popup = Find("Panel/popup_cash");
   if (popup && prefs.GetBool("_isPopupBeenShown", false)) popup->SetActive(false);

@@ -1,6 +1,9 @@
 #include "game/shell/GameApp.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/Settings.h"
 #include "common/audio/AudioMgr.h"
@@ -138,6 +141,12 @@ bool GameApp::Boot() {
     return false;
   }
   if (config_.splash) {
+    // Decoded in the background while the splash and loading screens show: what the title
+    // draws, then what the game screen does.
+    std::vector<std::string> atlases{"UI/Atlas/Main"};
+    for (const std::string& a : GameView::Atlases())
+      if (std::find(atlases.begin(), atlases.end(), a) == atlases.end()) atlases.push_back(a);
+    Resources::Get().PrepareAtlases(atlases);
     RegisterStartUpScenes(e.scenes());
     e.scenes().LoadScene("Init");
   }

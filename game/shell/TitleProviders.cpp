@@ -12,6 +12,10 @@ void ShellTitleActions::OpenLevel(int chapter, int level, const std::string& ent
   if (GameView* v = GameView::Instance()) v->Open(chapter, level, entrance);
 }
 
+void ShellTitleActions::PrepareLevelScreen() {
+  if (GameView* v = GameView::Instance()) v->PrepareAssets();
+}
+
 void ShellTitleActions::OpenBonusDetail() { GameToHost::OpenDetail(); }
 
 void ShellTitleActions::BuyRemoveAds(std::function<void(bool)> done) {

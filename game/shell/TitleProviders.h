@@ -13,6 +13,7 @@ class ShellTitleActions : public NullTitleActions {
   void EnterDecorate() override;
   void AddPalettes(int count) override;
   bool DecorateRedPoint() override;
+  void PrepareLevelScreen() override;
 };
 
 }  // namespace tt

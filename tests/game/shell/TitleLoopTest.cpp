@@ -8,10 +8,13 @@
 #include "common/ui/UIButton.h"
 #include "common/ui/UIMgr.h"
 #include "engine/input/Input.h"
+#include "engine/res/Resources.h"
 #include "engine/ui/Text.h"
 #include "game/board/AutoPlayer.h"
 #include "game/board/CompleteDialog.h"
 #include "game/board/GameView.h"
+#include "game/meta/RewardBoxDialogs.h"
+#include "game/board/PauseDialog.h"
 #include "game/meta/LevelModel.h"
 #include "game/meta/LevelSelectDialog.h"
 #include "game/meta/TitleView.h"
@@ -279,6 +282,41 @@ TEST_F(TitleLoopTest, LevelSelectPagesCoolDownAndLocks) {
   EXPECT_EQ(view().chapter(), 1);
   EXPECT_EQ(view().level(), 1);
   EXPECT_EQ(UIMgr::Current()->FindView(LevelSelectDialog::ViewName), nullptr) << "closing deletes the dialog";
+}
+
+// While the splash, loading and title screens show, the game screen's atlases are decoded
+// in the background and it and its level dialogs built hidden: tapping "play" decodes none
+// of them on the spot, and every atlas the first opening needs was among them.
+TEST_F(TitleLoopTest, TheFirstLevelOpensOnWhatTheTitleMadeReady) {
+  ASSERT_TRUE(BootAtSplash());
+  ASSERT_TRUE(ReachTitle());
+  const int lives = UserModel::Instance().LifeCount();
+  Resources& res = Resources::Get();
+  res.FinishPreparing();
+  Advance(3);
+  // The game screen and its level dialogs are built ahead, hidden, under the title.
+  for (const char* view : {CompleteDialog::ViewName, PauseDialog::ViewName, StarRewardBoxDialog::ViewName,
+                           GameView::ViewName}) {
+    auto* d = dynamic_cast<BaseView*>(UIMgr::Current()->FindView(view));
+    ASSERT_NE(d, nullptr) << view;
+    ASSERT_NE(d->root(), nullptr) << view;
+    EXPECT_FALSE(d->root()->activeSelf()) << view;
+    EXPECT_EQ(State(view), EViewState::Close) << view;
+  }
+  EXPECT_TRUE(IsOpen(TitleView::ViewName));
+  EXPECT_EQ(UserModel::Instance().LifeCount(), lives) << "building the screen starts no level";
+  const Resources::AtlasLoads atTitle = res.atlasLoads();
+  ASSERT_TRUE(Tap("TitleView/Panel/start_button"));
+  Frames(2);
+  ASSERT_TRUE(IsOpen(GameView::ViewName));
+  ASSERT_TRUE(view().levelLoaded());
+  const Resources::AtlasLoads opened = res.atlasLoads();
+  EXPECT_EQ(opened.decodedHere, atTitle.decodedHere) << "the opening decoded an atlas on the spot";
+  for (const std::string& atlas : GameView::Atlases()) {
+    std::string why;
+    EXPECT_NE(res.LoadAtlasQuiet(atlas, why), nullptr) << atlas << ": " << why;
+  }
+  EXPECT_EQ(res.atlasLoads().decodedHere, atTitle.decodedHere) << "every listed atlas was ready";
 }
 
 }  // namespace
