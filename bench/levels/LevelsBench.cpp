@@ -94,10 +94,12 @@ const HardSet& Hard() {
 // Solves every deal of a list once per iteration; states entered per second, memo hits apart,
 // the slowest deal and how many stayed unknown at the budget.
 void SolveAll(benchmark::State& state, const std::vector<Board>& boards, const std::vector<std::vector<int>>& kinds,
-              SolverOptions so, SolveLimits limits) {
+              SolverOptions so, SolveLimits limits, bool warm = false) {
   // One solver moved from board to board, as in the tools: a memo per board would cost more
   // memory than the machine should give a benchmark.
   Solver solver(boards[0], so);
+  // Warm: the first deal solved once untimed, so that the memo's memory is touched already.
+  if (warm) solver.Solve(kinds[0], limits);
   uint64_t states = 0, hits = 0, refused = 0;
   int unknown = 0;
   double slowest = 0;
@@ -336,7 +338,7 @@ void BM_SolveDenseImpossibleDeals(benchmark::State& state) {
   SolverOptions so;
   so.restarts = false;
   so.memoLog2Buckets = so.memoMaxLog2Buckets;
-  SolveAll(state, boards, kinds, so, SolveLimits{});
+  SolveAll(state, boards, kinds, so, SolveLimits{}, true);
 }
 BENCHMARK(BM_SolveDenseImpossibleDeals)->Unit(benchmark::kMillisecond)->Iterations(1);
 

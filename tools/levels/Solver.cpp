@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 
 #include <sys/mman.h>
 
@@ -47,15 +48,27 @@ inline uint64_t SplitMix(uint64_t& x) {
 // search that last wrote it, so a new search clears in O(1).
 class FailMemo {
  public:
+  // The address space of the largest table is reserved at once and its pages are the
+  // system's zero pages until first touched, so a table grows in place: no copy, and only the
+  // new half is ever faulted in.
   FailMemo(int log2Buckets, int maxLog2Buckets) {
     log2_ = std::clamp(log2Buckets, 4, 26);
     maxLog2_ = std::clamp(maxLog2Buckets, log2_, 26);
-    buckets_ = Allocate(log2_);
+    size_t bytes = (size_t{1} << maxLog2_) * kBucketBytes;
+    // Aligned to huge pages, which the table takes once it spans one: the probes are random,
+    // so TLB misses would otherwise dominate.
+    constexpr size_t kHuge = size_t{2} << 20;
+    regionBytes_ = bytes + kHuge;
+    region_ = mmap(nullptr, regionBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (region_ == MAP_FAILED) throw std::bad_alloc();
+    auto at = (reinterpret_cast<uintptr_t>(region_) + kHuge - 1) & ~(kHuge - 1);
+    buckets_ = reinterpret_cast<uint8_t*>(at);
     count_ = size_t{1} << log2_;
     mask_ = count_ - 1;
+    AdviseHuge();
     SetKeyBytes(kWords * 8);
   }
-  ~FailMemo() { std::free(buckets_); }
+  ~FailMemo() { munmap(region_, regionBytes_); }
   FailMemo(const FailMemo&) = delete;
   FailMemo& operator=(const FailMemo&) = delete;
 
@@ -87,30 +100,32 @@ class FailMemo {
   }
 
   bool Crowded() const { return log2_ < maxLog2_ && inserts_ * 2 > count_ * static_cast<size_t>(slots_); }
-  // Doubles the table. An entry of bucket i moves to i or i + the old count, as the next bit
-  // of its hash says: hashBit(key, bit) gives that bit.
+  // Doubles the table in place. An entry of bucket i stays or moves to i + the old count, as
+  // the next bit of its hash says: hashBit(key, bit) gives that bit. The new half has never
+  // been written (the table only grows), so its buckets are empty.
   template <class HashBit>
   void Grow(HashBit hashBit) {
-    int log2 = log2_ + 1;
-    uint8_t* next = Allocate(log2);
     for (size_t i = 0; i < count_; ++i) {
-      const uint8_t* b = &buckets_[i * kBucketBytes];
+      uint8_t* b = &buckets_[i * kBucketBytes];
       if (Gen(b) != gen_) continue;
       for (int e = 0; e < slots_; ++e) {
-        const uint8_t* slot = b + 2 + e * (keyBytes_ + 1);
+        uint8_t* slot = b + 2 + e * (keyBytes_ + 1);
         if (slot[0] == 0) continue;
         Key k{};
         std::memcpy(k.w, slot + 1, static_cast<size_t>(keyBytes_));
-        Put(next, i | (hashBit(k, log2_) ? count_ : 0), slot + 1, slot[0]);
+        if (!hashBit(k, log2_)) continue;
+        Put(buckets_, i + count_, slot + 1, slot[0]);
+        slot[0] = 0;
       }
     }
-    std::free(buckets_);
-    buckets_ = next;
-    log2_ = log2;
-    count_ = size_t{1} << log2;
+    ++log2_;
+    count_ = size_t{1} << log2_;
     mask_ = count_ - 1;
     inserts_ = 0;
+    AdviseHuge();
   }
+  // Puts off the next growth by as many inserts as the table has buckets.
+  void Defer() { inserts_ = 0; }
 
  private:
   static constexpr int kBucketBytes = 64;
@@ -127,20 +142,32 @@ class FailMemo {
     int v = 1 + 8 * (bits - 1) + static_cast<int>(frac);
     return static_cast<uint8_t>(std::min(v, 255));
   }
-  bool Same(const uint8_t* a, const uint8_t* b) const { return std::memcmp(a, b, static_cast<size_t>(keyBytes_)) == 0; }
-  void ClearAll() { std::memset(buckets_, 0, count_ * kBucketBytes); }
-  static uint8_t* Allocate(int log2) {
-    size_t bytes = (size_t{1} << log2) * kBucketBytes;
-    // Huge pages where the system offers them: the probes are random, so TLB misses would
-    // otherwise dominate.
-    size_t align = bytes >= (size_t{2} << 20) ? (size_t{2} << 20) : 64;
-    auto* b = static_cast<uint8_t*>(std::aligned_alloc(align, bytes));
-#ifdef MADV_HUGEPAGE
-    if (align > 64) madvise(b, bytes, MADV_HUGEPAGE);
-#endif
-    std::memset(b, 0, bytes);
-    return b;
+  static uint64_t Load8(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
   }
+  // Eight bytes at a time from the end (where the top layers' tiles are, which tell states
+  // apart), the last load overlapping the first bytes: no call, nothing read past the key.
+  bool Same(const uint8_t* a, const uint8_t* b) const {
+    size_t len = static_cast<size_t>(keyBytes_);
+    if (len < 8) return std::memcmp(a, b, len) == 0;
+    uint64_t d = Load8(a) ^ Load8(b);
+    for (size_t end = len; end > 8; end -= 8) d |= Load8(a + end - 8) ^ Load8(b + end - 8);
+    return d == 0;
+  }
+  // Huge pages once the table spans one: a small table (a small search's) stays on small
+  // pages, as a huge one would be zeroed whole on its first touch.
+  void AdviseHuge() {
+#ifdef MADV_HUGEPAGE
+    constexpr size_t kHuge = size_t{2} << 20;
+    if (!advised_ && count_ * kBucketBytes >= kHuge) {
+      madvise(buckets_, (size_t{1} << maxLog2_) * kBucketBytes, MADV_HUGEPAGE);
+      advised_ = true;
+    }
+#endif
+  }
+  void ClearAll() { std::memset(buckets_, 0, count_ * kBucketBytes); }
   void Put(uint8_t* table, size_t at, const uint8_t* key, uint8_t effort) const {
     uint8_t* b = &table[at * kBucketBytes];
     if (Gen(b) != gen_) {  // left by an earlier search: empty
@@ -164,6 +191,9 @@ class FailMemo {
     s[0] = effort;
     std::memcpy(s + 1, key, static_cast<size_t>(keyBytes_));
   }
+  void* region_ = nullptr;
+  size_t regionBytes_ = 0;
+  bool advised_ = false;
   uint8_t* buckets_ = nullptr;
   int log2_ = 0, maxLog2_ = 0;
   int keyBytes_ = 0, slots_ = 0;
@@ -384,13 +414,8 @@ struct Solver::Impl {
     ClearBit(removed.w, t);
   }
 
-  bool OverBudget() {
-    if (maxSeconds > 0) {
-      double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      if (s >= maxSeconds) return true;
-    }
-    return false;
-  }
+  double Elapsed() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+  bool OverBudget() const { return maxSeconds > 0 && Elapsed() >= maxSeconds; }
 
   // Is every remaining tile below a (a's mask) also below b?
   bool SubsetBelow(int a, unsigned ma, int b, unsigned mb) const {
@@ -721,7 +746,12 @@ struct Solver::Impl {
     }
     if (depth > 0) {
       memo.Insert(removed, hash, nodes - entryNodes + 1);
-      if (memo.Crowded()) memo.Grow([this](const Key& k, int bit) { return HashBit(k, bit); });
+      if (memo.Crowded()) {
+        // Growing faults in fresh memory (the larger doubling takes a good part of a second
+        // on a slow machine): not in the last quarter of a time budget, which it would overrun.
+        if (maxSeconds > 0 && Elapsed() > 0.75 * maxSeconds) memo.Defer();
+        else memo.Grow([this](const Key& k, int bit) { return HashBit(k, bit); });
+      }
     }
     return false;
   }

@@ -337,21 +337,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 
 // The memo packs a key in as many bytes as the board's tiles need, so tile sets are compared
-// over widths from three bytes to 24. Small puzzles sit at the top of the creation order of
-// wider boards, behind one filler kind of uncovered tiles on the bottom layer: the filler
-// changes no verdict (its triples can all be taken first, from an empty tray, and leaving
-// them out of any line only lowers the tray), but every state of the puzzle now lives in the
-// key's last bytes. A key cut short, or entries read at another width, would merge states
+// over widths from three bytes to 24. Small puzzles sit at either end of the creation order of
+// wider boards, beside one filler kind of uncovered tiles that cover nothing (first on the
+// bottom layer, or last on the top one): the filler changes no verdict (its triples can all be
+// taken first, from an empty tray, and leaving them out of any line only lowers the tray), but
+// every state of the puzzle now lives in the key's first or last bytes. A key cut short, a
+// word of it left out of the comparison, or entries read at another width would merge states
 // and prune a winning line.
-Deal Padded(const Deal& d, int tiles) {
+Deal Padded(const Deal& d, int tiles, bool fillerFirst = true) {
   std::vector<std::vector<GridPos>> lay = d.level.layers;
   int filler = tiles - d.level.TileCount();
-  std::vector<GridPos> bottom;
-  for (int i = 0; i < filler; ++i) bottom.push_back({40 + 2 * (i % 40), 2 * (i / 40)});
-  bottom.insert(bottom.end(), lay[0].begin(), lay[0].end());
-  lay[0] = bottom;
-  Deal p{MakeLevel(lay, 2), std::vector<int>(static_cast<size_t>(filler), 99)};
-  p.kinds.insert(p.kinds.end(), d.kinds.begin(), d.kinds.end());
+  std::vector<GridPos> spare;
+  for (int i = 0; i < filler; ++i) spare.push_back({40 + 2 * (i % 40), 2 * (i / 40)});
+  std::vector<GridPos>& into = fillerFirst ? lay.front() : lay.back();
+  into.insert(fillerFirst ? into.begin() : into.end(), spare.begin(), spare.end());
+  Deal p{MakeLevel(lay, 2), d.kinds};
+  p.kinds.insert(fillerFirst ? p.kinds.begin() : p.kinds.end(), static_cast<size_t>(filler), 99);
   return p;
 }
 
@@ -362,19 +363,21 @@ TEST(Solver, KeysOfEveryWidthKeepStatesApart) {
   for (const Deal& d : SmallDeals(narrow)) {
     bool winnable = trayrules::BruteForce(trayrules::Game(d.level.Positions, d.kinds)).Winnable();
     (winnable ? solved : impossible) += 1;
-    for (int tiles : widths) {
-      Deal p = Padded(d, tiles);
+    for (int tiles : widths)
+      for (bool fillerFirst : {true, false}) {
+      Deal p = Padded(d, tiles, fillerFirst);
       ASSERT_EQ(p.level.TileCount(), tiles);
       SolverOptions o;
       o.memoLog2Buckets = 4;  // small enough to replace entries and grow
       o.memoMaxLog2Buckets = 7;
       SolveResult r = Solver(BoardOf(p.level), o).Solve(p.kinds);
-      ASSERT_EQ(r.verdict, winnable ? Verdict::Solved : Verdict::Impossible) << tiles << " tiles\n" << d.level.Positions[0];
+      ASSERT_EQ(r.verdict, winnable ? Verdict::Solved : Verdict::Impossible)
+          << tiles << " tiles, filler " << (fillerFirst ? "first" : "last") << "\n" << d.level.Positions[0];
       if (winnable) {
         std::string why;
         EXPECT_TRUE(trayrules::ReplayWins(p.level.Positions, p.kinds, r.taps, &why)) << why;
       }
-    }
+      }
   }
   EXPECT_GT(solved, 100);
   EXPECT_GT(impossible, 10);
