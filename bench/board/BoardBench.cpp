@@ -24,39 +24,19 @@
 #include "engine/tween/Tween.h"
 #include "game/rules/LevelFormat.h"
 #include "BuildPaths.h"
+#include "BenchGame.h"
 
 namespace tt {
 namespace {
 
-struct Largest {
-  int chapter = 1, level = 1, tiles = 0;
-};
-
-Largest FindLargest() {
-  Largest best;
-  std::error_code ec;
-  for (auto& e : std::filesystem::recursive_directory_iterator(std::string(TT_ASSETS_DIR) + "/Levels", ec)) {
-    int c = 0, l = 0;
-    if (!rules::ChapterLevelFromPath(e.path().string(), c, l)) continue;
-    rules::LoadResult r = rules::LoadLevelFile(e.path().string());
-    if (r.ok() && r.asset.TileCount() > best.tiles) best = {c, l, r.asset.TileCount()};
-  }
-  return best;
-}
+using benchgame::Largest;
+Largest FindLargest() { return benchgame::FindLargestLevel(); }
 
 std::unique_ptr<GameApp> MakeApp(bool offscreen) {
-  log::SetMinLevel(log::Level::Error);
-  // The terminal as the game keeps it: real failures only, no diagnostics of the boot.
-  log::SetSinkFilter(log::StderrSink(), log::SinkFilter{log::Level::Error, false});
-  GameAppConfig cfg;
-  cfg.assetsDir = TT_ASSETS_DIR;
-  cfg.seed = 11;
-  cfg.store = std::make_shared<store::MemoryStore>();
-  if (offscreen) cfg.renderer = Platform::InitHeadless();
-  else cfg.renderer = std::make_unique<NullRenderer>();
-  cfg.audio = std::make_unique<NullAudioBackend>();
-  cfg.startServices = false;  // a board benchmark: no servers answering in the background
-  auto app = runtime::BuildGame(std::move(cfg));
+  std::unique_ptr<IRenderer> renderer;
+  if (offscreen) renderer = Platform::InitHeadless();
+  else renderer = std::make_unique<NullRenderer>();
+  auto app = runtime::BuildGame(benchgame::QuietConfig(std::move(renderer)));
   if (!app->Boot()) return nullptr;
   // Every level start costs a life; the benchmarks start many.
   UserModel::Instance().SetLifeCount(1 << 30);

@@ -30,6 +30,7 @@
 #include "game/shell/GameApp.h"
 #include "runtime/Root.h"
 #include "BuildPaths.h"
+#include "BenchGame.h"
 
 namespace tt {
 namespace {
@@ -42,21 +43,8 @@ class InstantTime : public INetworkTime {
   void RequestNetWorkTime(std::function<void(int64_t)> onTime) override { onTime(1766491200000LL); }
 };
 
-struct Largest {
-  int chapter = 1, level = 1, tiles = 0;
-};
-
-Largest FindLargestLevel() {
-  Largest best;
-  std::error_code ec;
-  for (auto& e : std::filesystem::recursive_directory_iterator(std::string(TT_ASSETS_DIR) + "/Levels", ec)) {
-    int c = 0, l = 0;
-    if (!rules::ChapterLevelFromPath(e.path().string(), c, l)) continue;
-    rules::LoadResult r = rules::LoadLevelFile(e.path().string());
-    if (r.ok() && r.asset.TileCount() > best.tiles) best = {c, l, r.asset.TileCount()};
-  }
-  return best;
-}
+using benchgame::FindLargestLevel;
+using benchgame::Largest;
 
 bool TitleOpen() {
   UIMgr* ui = UIMgr::Current();
@@ -65,15 +53,7 @@ bool TitleOpen() {
 
 // Booted to the title's first frame drawn; null when the title never opens.
 std::unique_ptr<GameApp> BootToTitle() {
-  log::SetMinLevel(log::Level::Error);
-  log::SetSinkFilter(log::StderrSink(), log::SinkFilter{log::Level::Error, false});
-  GameAppConfig cfg;
-  cfg.assetsDir = TT_ASSETS_DIR;
-  cfg.seed = 11;
-  cfg.store = std::make_shared<store::MemoryStore>();
-  cfg.renderer = Platform::InitHeadless();
-  cfg.audio = std::make_unique<NullAudioBackend>();
-  cfg.startServices = false;
+  GameAppConfig cfg = benchgame::QuietConfig(Platform::InitHeadless());
   cfg.splash = true;
   auto app = runtime::BuildGame(std::move(cfg));
   Provider<INetworkTime>::Install(std::make_shared<InstantTime>());

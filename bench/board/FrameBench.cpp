@@ -27,6 +27,7 @@
 #include "game/shell/GameApp.h"
 #include "runtime/Root.h"
 #include "BuildPaths.h"
+#include "BenchGame.h"
 
 namespace tt {
 namespace {
@@ -59,17 +60,7 @@ double TimedStep(Engine& e) {
 }
 
 std::unique_ptr<GameApp> BootOffscreen() {
-  // The terminal as the game keeps it: real failures only, no diagnostics of the boot.
-  log::SetSinkFilter(log::StderrSink(), log::SinkFilter{log::Level::Error, false});
-  log::SetMinLevel(log::Level::Error);
-  GameAppConfig cfg;
-  cfg.assetsDir = TT_ASSETS_DIR;
-  cfg.seed = 11;
-  cfg.store = std::make_shared<store::MemoryStore>();
-  cfg.renderer = Platform::InitHeadless();
-  cfg.audio = std::make_unique<NullAudioBackend>();
-  cfg.startServices = false;
-  auto app = runtime::BuildGame(std::move(cfg));
+  auto app = runtime::BuildGame(benchgame::QuietConfig(Platform::InitHeadless()));
   if (!app->Boot()) return nullptr;
   UserModel::Instance().SetLifeCount(1 << 20);
   return app;
