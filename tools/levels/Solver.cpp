@@ -348,7 +348,6 @@ struct Solver::Impl {
 
   static void SetBit(uint64_t* w, int i) { w[i >> 6] |= uint64_t{1} << (i & 63); }
   static void ClearBit(uint64_t* w, int i) { w[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
-  bool Removed(int i) const { return (removed.w[i >> 6] >> (i & 63)) & 1u; }
 
   void Apply(int t) {
     SetBit(removed.w, t);

@@ -53,8 +53,8 @@ struct SolveResult {
 };
 
 struct SolverOptions {
-  int memoLog2Buckets = 18;     // 64-byte buckets of two entries: 16 MiB to start with
-  int memoMaxLog2Buckets = 21;  // what a large search may grow it to: 128 MiB
+  int memoLog2Buckets = 18;     // 64-byte buckets (2 to 8 entries, as wide as the board's keys): 16 MiB to start with
+  int memoMaxLog2Buckets = 21;  // what a large search may grow it to: 128 MiB (address space reserved at once)
   bool dominance = true;
   bool forcedTriple = true;
   bool clearKind = true;  // a kind with every remaining tile uncovered, room permitting: only it
