@@ -81,10 +81,19 @@ class FailMemo {
   void NewSearch() {
     inserts_ = 0;
     if (++gen_ == 0) ClearAll();  // wrapped: really clear once every 65,535 searches
+    ClearSeen();
+  }
+  // Whether some entry of this search may have the hash: no means none has, and then the
+  // bucket need not be read (a search's first states are probed before anything is stored,
+  // into lines of the table no cache holds).
+  bool MaybeHas(uint64_t hash) const {
+    uint64_t bit = hash >> (64 - kSeenLog2);
+    return seenFull_ || ((seen_[bit >> 6] >> (bit & 63)) & 1u);
   }
   void Prefetch(uint64_t hash) const { __builtin_prefetch(&buckets_[(hash & mask_) * kBucketBytes]); }
 
   bool Contains(const Key& k, uint64_t hash) const {
+    if (!MaybeHas(hash)) return false;
     const uint8_t* b = &buckets_[(hash & mask_) * kBucketBytes];
     if (Gen(b) != gen_) return false;
     const auto* key = reinterpret_cast<const uint8_t*>(k.w);
@@ -96,6 +105,7 @@ class FailMemo {
   }
   void Insert(const Key& k, uint64_t hash, uint64_t effort) {
     ++inserts_;
+    MarkSeen(hash);
     Put(buckets_, hash & mask_, reinterpret_cast<const uint8_t*>(k.w), EffortByte(effort));
   }
 
@@ -130,6 +140,31 @@ class FailMemo {
  private:
   static constexpr int kBucketBytes = 64;
   static constexpr int kMaxSlots = 8;
+  // The hashes of this search's entries, one bit per value of their top bits (a bit set never
+  // hides an entry; moves within the table keep the hash): 8 KiB, next to the search's own data.
+  // Once most bits are set it answers yes to nearly everything and is no longer looked at.
+  static constexpr int kSeenLog2 = 16;
+  static constexpr int kSeenWords = (1 << kSeenLog2) / 64;
+  static constexpr int kSeenListed = 32;  // words set that are cleared one by one
+  void MarkSeen(uint64_t hash) {
+    if (seenFull_) return;
+    uint64_t bit = hash >> (64 - kSeenLog2);
+    uint64_t& w = seen_[bit >> 6];
+    uint64_t m = uint64_t{1} << (bit & 63);
+    if (w & m) return;
+    if (w == 0 && seenWordsSet_ < kSeenListed) seenWords_[seenWordsSet_] = static_cast<uint16_t>(bit >> 6);
+    if (w == 0) ++seenWordsSet_;
+    w |= m;
+    if (++seenBits_ > (1 << kSeenLog2) / 4 * 3) seenFull_ = true;
+  }
+  void ClearSeen() {
+    if (seenWordsSet_ > kSeenListed || seenFull_) std::memset(seen_, 0, sizeof seen_);
+    else
+      for (int i = 0; i < seenWordsSet_; ++i) seen_[seenWords_[i]] = 0;
+    seenWordsSet_ = 0;
+    seenBits_ = 0;
+    seenFull_ = false;
+  }
   static uint16_t Gen(const uint8_t* b) {
     uint16_t g;
     std::memcpy(&g, b, 2);
@@ -200,6 +235,10 @@ class FailMemo {
   size_t count_ = 0, mask_ = 0;
   size_t inserts_ = 0;
   uint16_t gen_ = 0;
+  bool seenFull_ = false;
+  int seenBits_ = 0, seenWordsSet_ = 0;
+  uint16_t seenWords_[kSeenListed];
+  uint64_t seen_[kSeenWords] = {};
 };
 
 }  // namespace
@@ -239,7 +278,22 @@ struct Solver::Impl {
       nAbove[i] = t.nAbove;
       for (int j = 0; j < t.nBelow; ++j) below[i][j] = t.below[j];
     }
+    FindOver();
     FindDominance();
+  }
+
+  // The tiles over each tile, from the below lists (a hand-made board's stray numbers left out).
+  void FindOver() {
+    std::memset(overStart, 0, sizeof overStart);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < nBelow[i]; ++j)
+        if (below[i][j] < n) ++overStart[below[i][j] + 1];
+    for (int x = 0; x < n; ++x) overStart[x + 1] = static_cast<uint16_t>(overStart[x + 1] + overStart[x]);
+    uint16_t fill[kMaxTiles];
+    std::copy(overStart, overStart + n, fill);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < nBelow[i]; ++j)
+        if (below[i][j] < n) over[fill[below[i][j]]++] = static_cast<uint8_t>(i);
   }
 
   // Which tiles dominate which (see AddKind), whatever their kinds. The tiles directly below
@@ -250,18 +304,6 @@ struct Solver::Impl {
   // later. Those two share a tile below, so only the tiles over its own are looked at.
   void FindDominance() {
     std::memset(dominatedBy, 0, sizeof dominatedBy);
-    // The tiles over each tile, from the below lists (a hand-made board's stray numbers left out).
-    uint16_t overStart[kMaxTiles + 1] = {};
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < nBelow[i]; ++j)
-        if (below[i][j] < n) ++overStart[below[i][j] + 1];
-    for (int x = 0; x < n; ++x) overStart[x + 1] = static_cast<uint16_t>(overStart[x + 1] + overStart[x]);
-    uint8_t over[kMaxTiles * kMaxNeighbours];
-    uint16_t fill[kMaxTiles];
-    std::copy(overStart, overStart + n, fill);
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < nBelow[i]; ++j)
-        if (below[i][j] < n) over[fill[below[i][j]]++] = static_cast<uint8_t>(i);
     uint64_t withBelow[kWords] = {}, leavesBefore[kWords] = {};
     for (int i = 0; i < n; ++i)
       if (nBelow[i] > 0) SetBit(withBelow, i);
@@ -300,6 +342,8 @@ struct Solver::Impl {
   uint8_t nBelow[kMaxTiles], nAbove[kMaxTiles];
   uint8_t below[kMaxTiles][kMaxNeighbours];
   uint64_t dominatedBy[kMaxTiles][kWords];  // per tile, the tiles that dominate it (FindDominance)
+  uint16_t overStart[kMaxTiles + 1];  // the tiles over tile x: over[overStart[x]] to before overStart[x + 1]
+  uint8_t over[kMaxTiles * kMaxNeighbours];
 
   // Per deal.
   uint8_t kind[kMaxTiles];
@@ -319,11 +363,13 @@ struct Solver::Impl {
   uint64_t hash = 0;
   int removedCount = 0;
   uint8_t cover[kMaxTiles];
+  uint8_t freed[kMaxTiles];  // per tile, the tiles below it that only it covers (a tap would uncover)
   uint8_t tray[kMaxKindsSolver];
   uint8_t boardLeft[kMaxKindsSolver];
   uint8_t availCount[kMaxKindsSolver];
   int trayTotal = 0;
   uint64_t availKinds = 0;        // kinds with an uncovered tile
+  uint64_t allUncovered = 0;      // kinds whose remaining tiles are all uncovered (none left counts)
   uint64_t trayOne = 0, trayTwo = 0;  // kinds with one, two in the tray
 
   // Search bookkeeping.
@@ -360,9 +406,16 @@ struct Solver::Impl {
     if (--availCount[k] == 0) availKinds &= ~kb;
     for (int j = 0; j < nBelow[t]; ++j) {
       int b = below[t][j];
-      if (--cover[b] == 0) {
+      int c = --cover[b];
+      if (c <= 1) {
+        int d = c == 1 ? 1 : -1;  // b now counts for the tiles over it, or no more
+        for (int o = overStart[b], e = overStart[b + 1]; o < e; ++o) freed[over[o]] = static_cast<uint8_t>(freed[over[o]] + d);
+      }
+      if (c == 0) {
         SetBit(avail, b);
-        if (availCount[kind[b]]++ == 0) availKinds |= uint64_t{1} << kind[b];
+        int kk = kind[b];
+        if (availCount[kk]++ == 0) availKinds |= uint64_t{1} << kk;
+        if (availCount[kk] == boardLeft[kk]) allUncovered |= uint64_t{1} << kk;
       }
     }
     if (tray[k] == 2) {
@@ -400,9 +453,16 @@ struct Solver::Impl {
     }
     for (int j = 0; j < nBelow[t]; ++j) {
       int b = below[t][j];
-      if (cover[b]++ == 0) {
+      int c = cover[b]++;
+      if (c <= 1) {
+        int d = c == 0 ? 1 : -1;
+        for (int o = overStart[b], e = overStart[b + 1]; o < e; ++o) freed[over[o]] = static_cast<uint8_t>(freed[over[o]] + d);
+      }
+      if (c == 0) {
         ClearBit(avail, b);
-        if (--availCount[kind[b]] == 0) availKinds &= ~(uint64_t{1} << kind[b]);
+        int kk = kind[b];
+        if (--availCount[kk] == 0) availKinds &= ~(uint64_t{1} << kk);
+        allUncovered &= ~(uint64_t{1} << kk);
       }
     }
     if (availCount[k]++ == 0) availKinds |= kb;
@@ -527,13 +587,10 @@ struct Solver::Impl {
 
   // Where tapping t comes in this run's order (see Order): lower first.
   uint16_t MoveKey(int t, int cat, int company) const {
-    int freed = 0;
-    if (order == Order::Heuristic || order == Order::HeuristicShuffled || order == Order::Digging)
-      for (int j = 0; j < nBelow[t]; ++j) freed += cover[below[t][j]] == 1;
     switch (order) {
-      case Order::Digging: return static_cast<uint16_t>((cat << 8) | ((31 - DigWeight(t)) << 3) | (7 - freed));
-      case Order::Heuristic: return static_cast<uint16_t>((cat << 5) | ((7 - freed) << 2) | (3 - company));
-      case Order::HeuristicShuffled: return static_cast<uint16_t>((cat << 11) | ((7 - freed) << 8) | rank[t]);
+      case Order::Digging: return static_cast<uint16_t>((cat << 8) | ((31 - DigWeight(t)) << 3) | (7 - freed[t]));
+      case Order::Heuristic: return static_cast<uint16_t>((cat << 5) | ((7 - freed[t]) << 2) | (3 - company));
+      case Order::HeuristicShuffled: return static_cast<uint16_t>((cat << 11) | ((7 - freed[t]) << 8) | rank[t]);
       case Order::CategoryShuffled: return static_cast<uint16_t>((cat << 8) | rank[t]);
       default: return rank[t];
     }
@@ -549,9 +606,7 @@ struct Solver::Impl {
     }
     if (trayTotal >= 5 || availKinds == 0) return -1;
     uint64_t byCat[3] = {availKinds & trayTwo, availKinds & trayOne, availKinds & ~(trayOne | trayTwo)};
-    if (opt.forcedTriple)
-      for (uint64_t bits = byCat[0]; bits; bits &= bits - 1)
-        if (availCount[__builtin_ctzll(bits)] == boardLeft[__builtin_ctzll(bits)]) return -1;
+    if (opt.forcedTriple && (byCat[0] & allUncovered)) return -1;
     int best = -1;
     uint16_t bestKey = 0xFFFF;
     for (int cat = 0; cat < 3; ++cat) {
@@ -577,11 +632,10 @@ struct Solver::Impl {
   // A kind whose remaining tiles are all uncovered, and whose clearing at once keeps the tray
   // under seven (it peaks at two over today's count less the kind's own): -1 if none.
   int ClearableKind() const {
-    for (uint64_t bits = availKinds; bits; bits &= bits - 1) {
-      int k = __builtin_ctzll(bits);
-      if (availCount[k] == boardLeft[k] && trayTotal + 2 - tray[k] <= 6) return k;
-    }
-    return -1;
+    // Room when the kind has at least trayTotal - 4 in the tray.
+    uint64_t room = trayTotal <= 4 ? ~uint64_t{0} : trayTotal == 5 ? trayOne | trayTwo : trayTotal == 6 ? trayTwo : 0;
+    uint64_t bits = availKinds & allUncovered & room;
+    return bits ? __builtin_ctzll(bits) : -1;
   }
   int AnyUncovered(int k) const {
     for (int w = 0; w < words; ++w)
@@ -614,9 +668,9 @@ struct Solver::Impl {
     if (opt.forcedTriple && byCat[0]) {
       // A kind with two in the tray whose remaining tiles are all uncovered: only those.
       int forced = -1;
-      for (uint64_t bits = byCat[0]; bits; bits &= bits - 1) {
+      for (uint64_t bits = byCat[0] & allUncovered; bits; bits &= bits - 1) {
         int k = __builtin_ctzll(bits);
-        if (availCount[k] == boardLeft[k] && (forced < 0 || availCount[k] < availCount[forced])) forced = k;
+        if (forced < 0 || availCount[k] < availCount[forced]) forced = k;
       }
       if (forced >= 0) {
         int m = AddKind(forced, out, 0);
@@ -790,6 +844,14 @@ struct Solver::Impl {
         availKinds |= uint64_t{1} << kind[i];
       }
     }
+    for (int i = 0; i < n; ++i) {
+      int f = 0;
+      for (int j = 0; j < nBelow[i]; ++j) f += below[i][j] < n && cover[below[i][j]] == 1;
+      freed[i] = static_cast<uint8_t>(f);
+    }
+    allUncovered = 0;
+    for (int k = 0; k < kMaxKindsSolver; ++k)
+      if (availCount[k] == boardLeft[k]) allUncovered |= uint64_t{1} << k;
     bool multiples = true;
     for (int k = 0; k < kindCount; ++k)
       if (boardLeft[k] % 3 != 0) multiples = false;
