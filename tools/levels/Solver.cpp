@@ -25,6 +25,7 @@ namespace {
 constexpr int kWords = kMaxTiles / 64;
 constexpr int kMaxKindsSolver = 64;
 constexpr uint64_t kQuickFirstStates = 1024;
+constexpr int kRankSortMax = 16;
 constexpr int kDigBits = 5;  // a tile's dig weight: 2 per tile below, 1 per tile two below
 static_assert(2 * kMaxNeighbours + kMaxNeighbours * kMaxNeighbours < (1 << kDigBits));
 
@@ -680,7 +681,7 @@ struct Solver::Impl {
     }
     // The order of this run (see Order): keys sorted ascending.
     int m = 0;
-    uint16_t keys[kMaxTiles];
+    uint32_t keys[kMaxTiles];  // move key, then place in the list: all different, ties kept in list order
     int cats = trayTotal == 6 ? 1 : 3;  // with six in the tray only a triple does not lose
     // With five, a tap that is no triple leaves six: it fails unless a tile of a kind with two
     // in the tray is then uncovered.
@@ -701,12 +702,24 @@ struct Solver::Impl {
         for (int x = from; x < m; ++x) {
           int t = out[x];
           memo.Prefetch(hash ^ zob[t]);  // early, so the probe has landed when the child is tried
-          keys[x] = MoveKey(t, cat, company);
+          keys[x] = static_cast<uint32_t>(MoveKey(t, cat, company)) << 8 | static_cast<uint32_t>(x);
         }
       }
     }
-    for (int i = 1; i < m; ++i) {  // insertion sort: short lists, mostly in order already
-      uint16_t kk = keys[i];
+    if (m <= kRankSortMax) {
+      // Short lists: each move's place is the count of smaller keys, without a branch that
+      // depends on the data.
+      uint8_t sorted[kRankSortMax];
+      for (int i = 0; i < m; ++i) {
+        int r = 0;
+        for (int j = 0; j < m; ++j) r += keys[j] < keys[i];
+        sorted[r] = out[i];
+      }
+      std::memcpy(out, sorted, static_cast<size_t>(m));
+      return m;
+    }
+    for (int i = 1; i < m; ++i) {  // insertion sort: mostly in order already
+      uint32_t kk = keys[i];
       uint8_t tt = out[i];
       int j = i - 1;
       while (j >= 0 && keys[j] > kk) {
