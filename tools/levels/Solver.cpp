@@ -25,7 +25,6 @@ namespace {
 constexpr int kWords = kMaxTiles / 64;
 constexpr int kMaxKindsSolver = 64;
 constexpr uint64_t kQuickFirstStates = 1024;
-constexpr int kRankSortMax = 16;
 constexpr int kDigBits = 5;  // a tile's dig weight: 2 per tile below, 1 per tile two below
 static_assert(2 * kMaxNeighbours + kMaxNeighbours * kMaxNeighbours < (1 << kDigBits));
 
@@ -98,9 +97,20 @@ class FailMemo {
     const uint8_t* b = &buckets_[(hash & mask_) * kBucketBytes];
     if (Gen(b) != gen_) return false;
     const auto* key = reinterpret_cast<const uint8_t*>(k.w);
+    if (keyBytes_ < 8) {
+      for (int e = 0; e < slots_; ++e) {
+        const uint8_t* slot = b + 2 + e * (keyBytes_ + 1);
+        if (slot[0] != 0 && Same(slot + 1, key)) return true;
+      }
+      return false;
+    }
+    // The key's last eight bytes first (the top layers' tiles, which tell states apart): the
+    // rest is compared only where they match.
+    size_t last = static_cast<size_t>(keyBytes_) - 8;
+    uint64_t tail = Load8(key + last);
     for (int e = 0; e < slots_; ++e) {
       const uint8_t* slot = b + 2 + e * (keyBytes_ + 1);
-      if (slot[0] != 0 && Same(slot + 1, key)) return true;
+      if (Load8(slot + 1 + last) == tail && slot[0] != 0 && Same(slot + 1, key)) return true;
     }
     return false;
   }
@@ -541,6 +551,7 @@ struct Solver::Impl {
   bool SixLeavesATriple(int t) const {
     int k = kind[t];
     if (tray[k] == 1 && availCount[k] >= 2) return true;
+    if (freed[t] == 0) return false;  // uncovers nothing (most taps)
     for (int j = 0; j < nBelow[t]; ++j) {
       int b = below[t][j];
       if (cover[b] != 1) continue;
@@ -681,7 +692,7 @@ struct Solver::Impl {
     }
     // The order of this run (see Order): keys sorted ascending.
     int m = 0;
-    uint32_t keys[kMaxTiles];  // move key, then place in the list: all different, ties kept in list order
+    uint16_t keys[kMaxTiles];
     int cats = trayTotal == 6 ? 1 : 3;  // with six in the tray only a triple does not lose
     // With five, a tap that is no triple leaves six: it fails unless a tile of a kind with two
     // in the tray is then uncovered.
@@ -702,24 +713,12 @@ struct Solver::Impl {
         for (int x = from; x < m; ++x) {
           int t = out[x];
           memo.Prefetch(hash ^ zob[t]);  // early, so the probe has landed when the child is tried
-          keys[x] = static_cast<uint32_t>(MoveKey(t, cat, company)) << 8 | static_cast<uint32_t>(x);
+          keys[x] = MoveKey(t, cat, company);
         }
       }
     }
-    if (m <= kRankSortMax) {
-      // Short lists: each move's place is the count of smaller keys, without a branch that
-      // depends on the data.
-      uint8_t sorted[kRankSortMax];
-      for (int i = 0; i < m; ++i) {
-        int r = 0;
-        for (int j = 0; j < m; ++j) r += keys[j] < keys[i];
-        sorted[r] = out[i];
-      }
-      std::memcpy(out, sorted, static_cast<size_t>(m));
-      return m;
-    }
-    for (int i = 1; i < m; ++i) {  // insertion sort: mostly in order already
-      uint32_t kk = keys[i];
+    for (int i = 1; i < m; ++i) {  // insertion sort: short lists, mostly in order already
+      uint16_t kk = keys[i];
       uint8_t tt = out[i];
       int j = i - 1;
       while (j >= 0 && keys[j] > kk) {
