@@ -289,22 +289,11 @@ struct Solver::Impl {
       nAbove[i] = t.nAbove;
       for (int j = 0; j < t.nBelow; ++j) below[i][j] = t.below[j];
     }
-    FindOver();
+    std::memset(belowSet, 0, sizeof belowSet);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < nBelow[i]; ++j)
+        if (below[i][j] < n) SetBit(belowSet[i], below[i][j]);
     FindDominance();
-  }
-
-  // The tiles over each tile, from the below lists (a hand-made board's stray numbers left out).
-  void FindOver() {
-    std::memset(overStart, 0, sizeof overStart);
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < nBelow[i]; ++j)
-        if (below[i][j] < n) ++overStart[below[i][j] + 1];
-    for (int x = 0; x < n; ++x) overStart[x + 1] = static_cast<uint16_t>(overStart[x + 1] + overStart[x]);
-    uint16_t fill[kMaxTiles];
-    std::copy(overStart, overStart + n, fill);
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < nBelow[i]; ++j)
-        if (below[i][j] < n) over[fill[below[i][j]]++] = static_cast<uint8_t>(i);
   }
 
   // Which tiles dominate which (see AddKind), whatever their kinds. The tiles directly below
@@ -315,6 +304,18 @@ struct Solver::Impl {
   // later. Those two share a tile below, so only the tiles over its own are looked at.
   void FindDominance() {
     std::memset(dominatedBy, 0, sizeof dominatedBy);
+    // The tiles over each tile, from the below lists (a hand-made board's stray numbers left out).
+    uint16_t overStart[kMaxTiles + 1] = {};
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < nBelow[i]; ++j)
+        if (below[i][j] < n) ++overStart[below[i][j] + 1];
+    for (int x = 0; x < n; ++x) overStart[x + 1] = static_cast<uint16_t>(overStart[x + 1] + overStart[x]);
+    uint8_t over[kMaxTiles * kMaxNeighbours];
+    uint16_t fill[kMaxTiles];
+    std::copy(overStart, overStart + n, fill);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < nBelow[i]; ++j)
+        if (below[i][j] < n) over[fill[below[i][j]]++] = static_cast<uint8_t>(i);
     uint64_t withBelow[kWords] = {}, leavesBefore[kWords] = {};
     for (int i = 0; i < n; ++i)
       if (nBelow[i] > 0) SetBit(withBelow, i);
@@ -353,8 +354,7 @@ struct Solver::Impl {
   uint8_t nBelow[kMaxTiles], nAbove[kMaxTiles];
   uint8_t below[kMaxTiles][kMaxNeighbours];
   uint64_t dominatedBy[kMaxTiles][kWords];  // per tile, the tiles that dominate it (FindDominance)
-  uint16_t overStart[kMaxTiles + 1];  // the tiles over tile x: over[overStart[x]] to before overStart[x + 1]
-  uint8_t over[kMaxTiles * kMaxNeighbours];
+  uint64_t belowSet[kMaxTiles][kWords];  // per tile, the tiles directly below it
 
   // Per deal.
   uint8_t kind[kMaxTiles];
@@ -374,7 +374,7 @@ struct Solver::Impl {
   uint64_t hash = 0;
   int removedCount = 0;
   uint8_t cover[kMaxTiles];
-  uint8_t freed[kMaxTiles];  // per tile, the tiles below it that only it covers (a tap would uncover)
+  uint64_t coverOne[kWords] = {};  // tiles covered by one remaining tile: what tapping it uncovers
   uint8_t tray[kMaxKindsSolver];
   uint8_t boardLeft[kMaxKindsSolver];
   uint8_t availCount[kMaxKindsSolver];
@@ -418,11 +418,9 @@ struct Solver::Impl {
     for (int j = 0; j < nBelow[t]; ++j) {
       int b = below[t][j];
       int c = --cover[b];
-      if (c <= 1) {
-        int d = c == 1 ? 1 : -1;  // b now counts for the tiles over it, or no more
-        for (int o = overStart[b], e = overStart[b + 1]; o < e; ++o) freed[over[o]] = static_cast<uint8_t>(freed[over[o]] + d);
-      }
+      if (c == 1) SetBit(coverOne, b);
       if (c == 0) {
+        ClearBit(coverOne, b);
         SetBit(avail, b);
         int kk = kind[b];
         if (availCount[kk]++ == 0) availKinds |= uint64_t{1} << kk;
@@ -465,11 +463,9 @@ struct Solver::Impl {
     for (int j = 0; j < nBelow[t]; ++j) {
       int b = below[t][j];
       int c = cover[b]++;
-      if (c <= 1) {
-        int d = c == 0 ? 1 : -1;
-        for (int o = overStart[b], e = overStart[b + 1]; o < e; ++o) freed[over[o]] = static_cast<uint8_t>(freed[over[o]] + d);
-      }
+      if (c == 1) ClearBit(coverOne, b);
       if (c == 0) {
+        SetBit(coverOne, b);
         ClearBit(avail, b);
         int kk = kind[b];
         if (--availCount[kk] == 0) availKinds &= ~(uint64_t{1} << kk);
@@ -551,14 +547,12 @@ struct Solver::Impl {
   bool SixLeavesATriple(int t) const {
     int k = kind[t];
     if (tray[k] == 1 && availCount[k] >= 2) return true;
-    if (freed[t] == 0) return false;  // uncovers nothing (most taps)
-    for (int j = 0; j < nBelow[t]; ++j) {
-      int b = below[t][j];
-      if (cover[b] != 1) continue;
-      int kb = kind[b];
-      if ((trayTwo >> kb) & 1u) return true;
-      if (kb == k && tray[k] == 1) return true;
-    }
+    for (int w = 0; w < kWords; ++w)
+      for (uint64_t bits = belowSet[t][w] & coverOne[w]; bits; bits &= bits - 1) {  // what it uncovers
+        int kb = kind[(w << 6) | __builtin_ctzll(bits)];
+        if ((trayTwo >> kb) & 1u) return true;
+        if (kb == k && tray[k] == 1) return true;
+      }
     return false;
   }
 
@@ -599,10 +593,13 @@ struct Solver::Impl {
 
   // Where tapping t comes in this run's order (see Order): lower first.
   uint16_t MoveKey(int t, int cat, int company) const {
+    int freed = 0;
+    if (order == Order::Heuristic || order == Order::HeuristicShuffled || order == Order::Digging)
+      for (int w = 0; w < kWords; ++w) freed += __builtin_popcountll(belowSet[t][w] & coverOne[w]);
     switch (order) {
-      case Order::Digging: return static_cast<uint16_t>((cat << 8) | ((31 - DigWeight(t)) << 3) | (7 - freed[t]));
-      case Order::Heuristic: return static_cast<uint16_t>((cat << 5) | ((7 - freed[t]) << 2) | (3 - company));
-      case Order::HeuristicShuffled: return static_cast<uint16_t>((cat << 11) | ((7 - freed[t]) << 8) | rank[t]);
+      case Order::Digging: return static_cast<uint16_t>((cat << 8) | ((31 - DigWeight(t)) << 3) | (7 - freed));
+      case Order::Heuristic: return static_cast<uint16_t>((cat << 5) | ((7 - freed) << 2) | (3 - company));
+      case Order::HeuristicShuffled: return static_cast<uint16_t>((cat << 11) | ((7 - freed) << 8) | rank[t]);
       case Order::CategoryShuffled: return static_cast<uint16_t>((cat << 8) | rank[t]);
       default: return rank[t];
     }
@@ -856,11 +853,9 @@ struct Solver::Impl {
         availKinds |= uint64_t{1} << kind[i];
       }
     }
-    for (int i = 0; i < n; ++i) {
-      int f = 0;
-      for (int j = 0; j < nBelow[i]; ++j) f += below[i][j] < n && cover[below[i][j]] == 1;
-      freed[i] = static_cast<uint8_t>(f);
-    }
+    std::memset(coverOne, 0, sizeof coverOne);
+    for (int i = 0; i < n; ++i)
+      if (cover[i] == 1) SetBit(coverOne, i);
     allUncovered = 0;
     for (int k = 0; k < kMaxKindsSolver; ++k)
       if (availCount[k] == boardLeft[k]) allUncovered |= uint64_t{1} << k;
