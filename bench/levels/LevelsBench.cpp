@@ -124,12 +124,14 @@ void SolveAll(benchmark::State& state, const std::vector<Board>& boards, const s
   state.counters["deals"] = static_cast<double>(kinds.size());
 }
 
-// Arg 0: one run in the first move order (the solver before restarts); 1: restarts.
+// Arg 0: one run in the first move order (the solver before restarts); 1: restarts. Warm:
+// the first touch of the memo's memory (tens of milliseconds where fresh pages are slow to
+// come) is no part of the search, and a tool pays it once for many deals.
 void BM_SolveHardestDeals(benchmark::State& state) {
   const HardSet& h = Hard();
   SolverOptions so;
   so.restarts = state.range(0) != 0;
-  SolveAll(state, h.boards, h.kinds, so, SolveLimits{20'000'000, 0});
+  SolveAll(state, h.boards, h.kinds, so, SolveLimits{20'000'000, 0}, true);
 }
 BENCHMARK(BM_SolveHardestDeals)->Arg(0)->Arg(1)->ArgName("restarts")->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -155,7 +157,8 @@ void BM_SolveEveryShippedDeal(benchmark::State& state) {
   double smallSeconds = 0;
   // One solver moved from board to board: building 40,000 memos would cost more than solving.
   Solver solver(boards[0], so);
-  uint64_t states = 0, hits = 0;
+  solver.Solve(kinds[0], SolveLimits{20'000'000, 0});  // warm, as in SolveAll
+  uint64_t states = 0, hits = 0, refused = 0;
   int unknown = 0;
   double slowest = 0;
   std::string slowestName;
@@ -165,6 +168,7 @@ void BM_SolveEveryShippedDeal(benchmark::State& state) {
       SolveResult r = solver.Solve(kinds[i], SolveLimits{20'000'000, 0});
       states += r.nodes;
       hits += r.memoHits;
+      refused += r.deadEnds;
       unknown += r.verdict == Verdict::Unknown;
       if (r.nodes < 100) {
         ++small;
@@ -179,7 +183,9 @@ void BM_SolveEveryShippedDeal(benchmark::State& state) {
   }
   double it = static_cast<double>(state.iterations());
   state.counters["states/s"] = benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
+  state.counters["states"] = static_cast<double>(states) / it;
   state.counters["memo_hits"] = static_cast<double>(hits) / it;
+  state.counters["refused"] = static_cast<double>(refused) / it;
   state.counters["unknown"] = static_cast<double>(unknown) / it;
   state.counters["slowest_ms"] = slowest * 1000;
   state.counters["deals"] = static_cast<double>(kinds.size());

@@ -406,7 +406,7 @@ struct Solver::Impl {
   static void SetBit(uint64_t* w, int i) { w[i >> 6] |= uint64_t{1} << (i & 63); }
   static void ClearBit(uint64_t* w, int i) { w[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
 
-  void Apply(int t) {
+  [[gnu::always_inline]] void Apply(int t) {
     SetBit(removed.w, t);
     ClearBit(avail, t);
     hash ^= zob[t];
@@ -443,7 +443,7 @@ struct Solver::Impl {
     }
   }
 
-  void Undo(int t) {
+  [[gnu::always_inline]] void Undo(int t) {
     int k = kind[t];
     uint64_t kb = uint64_t{1} << k;
     if (tray[k] == 0) {
