@@ -367,6 +367,12 @@ struct Solver::Impl {
   int kindCount = 0;
   uint64_t rivals[kMaxTiles][kWords];  // the tiles of its kind that dominate it
   bool hasRivals[kMaxTiles];
+  // A kind's tiles by place among its own, in tile order, where every kind has at most 64: a
+  // kind's uncovered tiles are then one word (kindSlots; else AddKind reads the tile sets).
+  bool slotsFit = false;
+  uint8_t slotOf[kMaxTiles];
+  uint8_t kindTile[kMaxKindsSolver][64];
+  uint64_t rivalSlots[kMaxTiles];  // rivals, as places among the kind's tiles
 
   // Search state.
   Key removed{};
@@ -378,6 +384,7 @@ struct Solver::Impl {
   uint8_t tray[kMaxKindsSolver];
   uint8_t boardLeft[kMaxKindsSolver];
   uint8_t availCount[kMaxKindsSolver];
+  uint64_t kindSlots[kMaxKindsSolver];  // per kind, the places of its uncovered tiles (slotsFit)
   int trayTotal = 0;
   uint64_t availKinds = 0;        // kinds with an uncovered tile
   uint64_t allUncovered = 0;      // kinds whose remaining tiles are all uncovered (none left counts)
@@ -415,6 +422,7 @@ struct Solver::Impl {
     uint64_t kb = uint64_t{1} << k;
     --boardLeft[k];
     if (--availCount[k] == 0) availKinds &= ~kb;
+    kindSlots[k] &= ~(uint64_t{1} << (slotOf[t] & 63));
     for (int j = 0; j < nBelow[t]; ++j) {
       int b = below[t][j];
       int c = --cover[b];
@@ -423,6 +431,7 @@ struct Solver::Impl {
         ClearBit(coverOne, b);
         SetBit(avail, b);
         int kk = kind[b];
+        kindSlots[kk] |= uint64_t{1} << (slotOf[b] & 63);
         if (availCount[kk]++ == 0) availKinds |= uint64_t{1} << kk;
         if (availCount[kk] == boardLeft[kk]) allUncovered |= uint64_t{1} << kk;
       }
@@ -468,11 +477,13 @@ struct Solver::Impl {
         SetBit(coverOne, b);
         ClearBit(avail, b);
         int kk = kind[b];
+        kindSlots[kk] &= ~(uint64_t{1} << (slotOf[b] & 63));
         if (--availCount[kk] == 0) availKinds &= ~(uint64_t{1} << kk);
         allUncovered &= ~(uint64_t{1} << kk);
       }
     }
     if (availCount[k]++ == 0) availKinds |= kb;
+    kindSlots[k] |= uint64_t{1} << (slotOf[t] & 63);
     ++boardLeft[k];
     --removedCount;
     hash ^= zob[t];
@@ -503,12 +514,28 @@ struct Solver::Impl {
       for (int w = 0; w < kWords; ++w) any |= rivals[t][w] = dominatedBy[t][w] & kindMask[kind[t]][w];
       hasRivals[t] = any != 0;
     }
+    int placed[kMaxKindsSolver] = {};
+    slotsFit = true;
+    for (int t = 0; t < n; ++t) {
+      int k = kind[t];
+      if (placed[k] == 64) slotsFit = false;
+      slotOf[t] = static_cast<uint8_t>(placed[k] & 63);  // kept in range, unused, where they do not fit
+      kindTile[k][placed[k] & 63] = static_cast<uint8_t>(t);
+      ++placed[k];
+    }
+    if (!slotsFit) return;
+    for (int t = 0; t < n; ++t) {
+      rivalSlots[t] = 0;
+      for (int w = 0; w < kWords; ++w)
+        for (uint64_t bits = rivals[t][w]; bits; bits &= bits - 1) rivalSlots[t] |= uint64_t{1} << slotOf[(w << 6) | __builtin_ctzll(bits)];
+    }
   }
 
   // Appends the uncovered tiles of kind k that no other one of its kind dominates.
   // With filterSix, taps that SixLeavesATriple refuses are left out first: a tile that
   // dominates a kept one frees at least what it frees, so it is kept too.
   [[gnu::always_inline]] int AddKind(int k, uint8_t* out, int m, bool filterSix = false) {
+    if (slotsFit) return AddKindSlots(k, out, m, filterSix);
     uint64_t list[kWords] = {};  // the candidates, as a tile set
     if (filterSix && !(tray[k] == 1 && availCount[k] >= 2)) {
       if (trayTwo == 0 && tray[k] == 0) {  // nothing it could free makes a triple
@@ -539,6 +566,29 @@ struct Solver::Impl {
         }
         out[m++] = static_cast<uint8_t>(t);
       }
+    }
+    return m;
+  }
+  // The same by places among the kind's tiles: one word.
+  [[gnu::always_inline]] int AddKindSlots(int k, uint8_t* out, int m, bool filterSix) {
+    uint64_t list = kindSlots[k];
+    const uint8_t* tiles = kindTile[k];
+    if (filterSix && !(tray[k] == 1 && availCount[k] >= 2)) {
+      if (trayTwo == 0 && tray[k] == 0) {  // nothing it could free makes a triple
+        deadEnds += availCount[k];
+        return m;
+      }
+      uint64_t kept = 0;
+      for (uint64_t bits = list; bits; bits &= bits - 1) {
+        if (SixLeavesATriple(tiles[__builtin_ctzll(bits)])) kept |= bits & (0 - bits);
+        else ++deadEnds;
+      }
+      list = kept;
+    }
+    for (uint64_t bits = list; bits; bits &= bits - 1) {  // in tile order: equal move keys keep it
+      int t = tiles[__builtin_ctzll(bits)];
+      if (opt.dominance && (rivalSlots[t] & list)) continue;
+      out[m++] = static_cast<uint8_t>(t);
     }
     return m;
   }
@@ -838,6 +888,7 @@ struct Solver::Impl {
     std::memset(tray, 0, sizeof tray);
     std::memset(boardLeft, 0, sizeof boardLeft);
     std::memset(availCount, 0, sizeof availCount);
+    std::memset(kindSlots, 0, sizeof kindSlots);
     std::memset(avail, 0, sizeof avail);
     removed = Key{};
     hash = 0;
@@ -849,6 +900,7 @@ struct Solver::Impl {
       ++boardLeft[kind[i]];
       if (cover[i] == 0) {
         SetBit(avail, i);
+        kindSlots[kind[i]] |= uint64_t{1} << (slotOf[i] & 63);
         ++availCount[kind[i]];
         availKinds |= uint64_t{1} << kind[i];
       }
