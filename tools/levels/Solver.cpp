@@ -673,15 +673,19 @@ struct Solver::Impl {
         int k = __builtin_ctzll(bits);
         int company = availCount[k] - 1;
         if (company > 3) company = 3;
-        for (int w = 0; w < words; ++w)
-          for (uint64_t tb = avail[w] & kindMask[k][w]; tb; tb &= tb - 1) {
-            int t = (w << 6) | __builtin_ctzll(tb);
-            uint16_t key = MoveKey(t, cat, company);
-            if (key < bestKey) {
-              bestKey = key;
-              best = t;
-            }
+        auto consider = [&](int t) {
+          uint16_t key = MoveKey(t, cat, company);
+          if (key < bestKey) {
+            bestKey = key;
+            best = t;
           }
+        };
+        if (slotsFit) {
+          for (uint64_t sb = kindSlots[k]; sb; sb &= sb - 1) consider(kindTile[k][__builtin_ctzll(sb)]);
+          continue;
+        }
+        for (int w = 0; w < words; ++w)
+          for (uint64_t tb = avail[w] & kindMask[k][w]; tb; tb &= tb - 1) consider((w << 6) | __builtin_ctzll(tb));
       }
       if (best >= 0 && order != Order::Shuffled) break;  // keys rank by category first
     }
@@ -697,6 +701,7 @@ struct Solver::Impl {
     return bits ? __builtin_ctzll(bits) : -1;
   }
   int AnyUncovered(int k) const {
+    if (slotsFit) return kindSlots[k] ? kindTile[k][__builtin_ctzll(kindSlots[k])] : -1;
     for (int w = 0; w < words; ++w)
       if (uint64_t bits = avail[w] & kindMask[k][w]) return (w << 6) | __builtin_ctzll(bits);
     return -1;
