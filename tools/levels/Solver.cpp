@@ -51,7 +51,7 @@ class FailMemo {
   // The address space of the largest table is reserved at once and its pages are the
   // system's zero pages until first touched, so a table grows in place: no copy, and only the
   // new half is ever faulted in.
-  FailMemo(int log2Buckets, int maxLog2Buckets) {
+  FailMemo(int log2Buckets, int maxLog2Buckets, bool filter) : filter_(filter) {
     log2_ = std::clamp(log2Buckets, 4, 26);
     maxLog2_ = std::clamp(maxLog2Buckets, log2_, 26);
     size_t bytes = (size_t{1} << maxLog2_) * kBucketBytes;
@@ -169,12 +169,12 @@ class FailMemo {
     if (++seenBits_ > (1 << kSeenLog2) / 4 * 3) seenFull_ = true;
   }
   void ClearSeen() {
-    if (seenWordsSet_ > kSeenListed || seenFull_) std::memset(seen_, 0, sizeof seen_);
+    if (seenWordsSet_ > kSeenListed) std::memset(seen_, 0, sizeof seen_);
     else
       for (int i = 0; i < seenWordsSet_; ++i) seen_[seenWords_[i]] = 0;
     seenWordsSet_ = 0;
     seenBits_ = 0;
-    seenFull_ = false;
+    seenFull_ = !filter_;  // without the filter: every hash may be there
   }
   static uint16_t Gen(const uint8_t* b) {
     uint16_t g;
@@ -246,6 +246,7 @@ class FailMemo {
   size_t count_ = 0, mask_ = 0;
   size_t inserts_ = 0;
   uint16_t gen_ = 0;
+  bool filter_ = true;
   bool seenFull_ = false;
   int seenBits_ = 0, seenWordsSet_ = 0;
   uint16_t seenWords_[kSeenListed];
@@ -255,7 +256,7 @@ class FailMemo {
 }  // namespace
 
 struct Solver::Impl {
-  explicit Impl(const Board& b, SolverOptions o) : opt(o), memo(o.memoLog2Buckets, o.memoMaxLog2Buckets) {
+  explicit Impl(const Board& b, SolverOptions o) : opt(o), memo(o.memoLog2Buckets, o.memoMaxLog2Buckets, o.memoFilter) {
     uint64_t seed = 0x7117E5u;
     for (int i = 0; i < kMaxTiles; ++i) {
       zob[i] = SplitMix(seed);

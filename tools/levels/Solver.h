@@ -59,6 +59,7 @@ struct SolverOptions {
   bool forcedTriple = true;
   bool clearKind = true;  // a kind with every remaining tile uncovered, room permitting: only it
   bool sixBound = true;  // refuse taps to six in the tray that leave no triple uncovered
+  bool memoFilter = true;  // a bitmap of this search's hashes, so that most misses read no bucket
   bool restarts = true;             // false: one run in the first order, unbounded
   uint64_t firstRunBudget = 256;    // states entered in each run of the first round
 };

@@ -401,5 +401,44 @@ TEST(Solver, MovedBetweenWidthsSearchesAsFresh) {
   }
 }
 
+// The memo's filter of this search's hashes only spares reading buckets: one solver moved
+// through many deals (the filter cleared between them word by word, or whole after a larger
+// search), with restarts sharing the memo and a table small enough to replace entries and
+// grow, enters, skips and refuses exactly what the same solver without it does. A hash left
+// out of the filter would hide an entry, and its state would be entered again.
+TEST(Solver, MemoFilterChangesNoSearch) {
+  std::vector<Deal> deals = SmallDeals(BoardFamily{"deep", 777001, 60, 5, 3, 8, 2, 6, 2, 0, 0});
+  Deal stacks = SevenKindsInStacks();
+  for (const Deal& d : {stacks, Padded(stacks, 99), Padded(stacks, kMaxTiles, false)}) deals.push_back(d);
+  ASSERT_GT(deals.size(), 40u);
+  struct Memo {
+    int log2, maxLog2;
+  };
+  for (Memo memo : {Memo{18, 21}, Memo{4, 7}}) {
+    SolverOptions on;
+    on.memoLog2Buckets = memo.log2;
+    on.memoMaxLog2Buckets = memo.maxLog2;
+    on.firstRunBudget = 4;
+    SolverOptions off = on;
+    off.memoFilter = false;
+    Solver with(BoardOf(deals[0].level), on), without(BoardOf(deals[0].level), off);
+    uint64_t hits = 0;
+    for (size_t i = 0; i < deals.size(); ++i) {
+      const Deal& d = deals[i];
+      with.SetBoard(BoardOf(d.level));
+      without.SetBoard(BoardOf(d.level));
+      SolveResult a = with.Solve(d.kinds), b = without.Solve(d.kinds);
+      ASSERT_NE(b.verdict, Verdict::Unknown);
+      EXPECT_EQ(a.verdict, b.verdict) << "deal " << i;
+      EXPECT_EQ(a.nodes, b.nodes) << "deal " << i << ", memo 2^" << memo.log2;
+      EXPECT_EQ(a.memoHits, b.memoHits) << "deal " << i << ", memo 2^" << memo.log2;
+      EXPECT_EQ(a.deadEnds, b.deadEnds) << "deal " << i;
+      EXPECT_EQ(a.taps, b.taps) << "deal " << i;
+      hits += b.memoHits;
+    }
+    EXPECT_GT(hits, 1000u) << "the deals must lean on the memo to show anything";
+  }
+}
+
 }  // namespace
 }  // namespace tt::levels
