@@ -93,8 +93,11 @@ class FailMemo {
   void Prefetch(uint64_t hash) const { __builtin_prefetch(&buckets_[(hash & mask_) * kBucketBytes]); }
 
   bool Contains(const Key& k, uint64_t hash) const {
-    if (!MaybeHas(hash)) return false;
-    const uint8_t* b = &buckets_[(hash & mask_) * kBucketBytes];
+    // Where the filter says no, an empty bucket of its own (in cache) is read instead: no
+    // branch on the filter, whose answers follow no pattern.
+    uintptr_t pick = 0 - static_cast<uintptr_t>(MaybeHas(hash));
+    auto line = reinterpret_cast<uintptr_t>(&buckets_[(hash & mask_) * kBucketBytes]);
+    const auto* b = reinterpret_cast<const uint8_t*>((line & pick) | (reinterpret_cast<uintptr_t>(empty_) & ~pick));
     if (Gen(b) != gen_) return false;
     const auto* key = reinterpret_cast<const uint8_t*>(k.w);
     if (keyBytes_ < 8) {
@@ -248,6 +251,7 @@ class FailMemo {
   uint16_t gen_ = 0;
   bool filter_ = true;
   bool seenFull_ = false;
+  alignas(64) uint8_t empty_[kBucketBytes] = {};  // generation 0, no entries
   int seenBits_ = 0, seenWordsSet_ = 0;
   uint16_t seenWords_[kSeenListed];
   uint64_t seen_[kSeenWords] = {};
