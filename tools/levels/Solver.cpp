@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <new>
 
 #include <sys/mman.h>
@@ -883,14 +882,21 @@ struct Solver::Impl {
     auto t0 = std::chrono::steady_clock::now();
     if (!valid || static_cast<int>(kinds.size()) != n) return r;  // not a deal of this board
     // Dense kind numbers in order of first appearance.
-    std::map<int, int> dense;
+    // A deal has a few dozen kinds at most: a scan of those seen beats a map (a cost paid per
+    // deal, and most deals take only tens of states).
+    int labels[kMaxKindsSolver];
+    int seen = 0;
     for (int i = 0; i < n; ++i) {
-      auto it = dense.find(kinds[static_cast<size_t>(i)]);
-      if (it == dense.end()) it = dense.emplace(kinds[static_cast<size_t>(i)], static_cast<int>(dense.size())).first;
-      if (it->second >= kMaxKindsSolver) return r;
-      kind[i] = static_cast<uint8_t>(it->second);
+      int label = kinds[static_cast<size_t>(i)];
+      int k = 0;
+      while (k < seen && labels[k] != label) ++k;
+      if (k == seen) {
+        if (seen == kMaxKindsSolver) return r;
+        labels[seen++] = label;
+      }
+      kind[i] = static_cast<uint8_t>(k);
     }
-    kindCount = static_cast<int>(dense.size());
+    kindCount = seen;
     std::memset(kindMask, 0, sizeof kindMask);
     for (int i = 0; i < n; ++i) SetBit(kindMask[kind[i]], i);
     FindRivals();
