@@ -530,6 +530,7 @@ struct Solver::Impl {
     if (!slotsFit) return;
     for (int t = 0; t < n; ++t) {
       rivalSlots[t] = 0;
+      if (!hasRivals[t]) continue;
       for (int w = 0; w < kWords; ++w)
         for (uint64_t bits = rivals[t][w]; bits; bits &= bits - 1) rivalSlots[t] |= uint64_t{1} << slotOf[(w << 6) | __builtin_ctzll(bits)];
     }
