@@ -124,14 +124,12 @@ void SolveAll(benchmark::State& state, const std::vector<Board>& boards, const s
   state.counters["deals"] = static_cast<double>(kinds.size());
 }
 
-// Arg 0: one run in the first move order (the solver before restarts); 1: restarts. Warm:
-// the first touch of the memo's memory (tens of milliseconds where fresh pages are slow to
-// come) is no part of the search, and a tool pays it once for many deals.
+// Arg 0: one run in the first move order (the solver before restarts); 1: restarts.
 void BM_SolveHardestDeals(benchmark::State& state) {
   const HardSet& h = Hard();
   SolverOptions so;
   so.restarts = state.range(0) != 0;
-  SolveAll(state, h.boards, h.kinds, so, SolveLimits{20'000'000, 0}, true);
+  SolveAll(state, h.boards, h.kinds, so, SolveLimits{20'000'000, 0});
 }
 BENCHMARK(BM_SolveHardestDeals)->Arg(0)->Arg(1)->ArgName("restarts")->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -157,7 +155,6 @@ void BM_SolveEveryShippedDeal(benchmark::State& state) {
   double smallSeconds = 0;
   // One solver moved from board to board: building 40,000 memos would cost more than solving.
   Solver solver(boards[0], so);
-  solver.Solve(kinds[0], SolveLimits{20'000'000, 0});  // warm, as in SolveAll
   uint64_t states = 0, hits = 0, refused = 0;
   int unknown = 0;
   double slowest = 0;
