@@ -7,6 +7,8 @@
 // loses. Depth-first search with:
 //  - a memo of failed states (exact keys, set-associative, bounded memory that grows for
 //    large searches);
+//  - a small bitmap of the hashes the memo holds for this search, so that a state it has never
+//    seen is known new without a trip to the table's memory;
 //  - cover counts updated on each tap, so the uncovered set is kept incrementally;
 //  - restarts: runs with budgets that double after every third run, each run in another move
 //    order (first complete a triple, then a pair, then what uncovers most; then in turn: dig
