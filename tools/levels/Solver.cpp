@@ -413,6 +413,11 @@ struct Solver::Impl {
   uint8_t moveBuf[kMaxTiles + 1][kMaxTiles];
   uint8_t moveCount[kMaxTiles + 1];  // of moveBuf[depth], once made
   uint8_t path[kMaxTiles];
+  // Per depth, the uncovered tiles whose tap is known to fail from that state (see Dfs).
+  uint64_t sleep[kMaxTiles + 1][kWords];
+  const uint64_t* curSleep = nullptr;  // the state's own, for GenerateMoves
+  bool Asleep(int depth, int t) const { return (sleep[depth][t >> 6] >> (t & 63)) & 1u; }
+  bool IsSleeping(int t) const { return (curSleep[t >> 6] >> (t & 63)) & 1u; }
 
   static void SetBit(uint64_t* w, int i) { w[i >> 6] |= uint64_t{1} << (i & 63); }
   static void ClearBit(uint64_t* w, int i) { w[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
@@ -727,7 +732,9 @@ struct Solver::Impl {
       // tiles will do.
       int k = ClearableKind();
       if (k >= 0) {
-        out[0] = static_cast<uint8_t>(AnyUncovered(k));
+        int t = AnyUncovered(k);
+        if (IsSleeping(t)) return 0;  // any of its tiles would do, and that one is known to fail
+        out[0] = static_cast<uint8_t>(t);
         memo.Prefetch(hash ^ zob[out[0]]);
         return 1;
       }
@@ -742,8 +749,12 @@ struct Solver::Impl {
         if (forced < 0 || availCount[k] < availCount[forced]) forced = k;
       }
       if (forced >= 0) {
-        int m = AddKind(forced, out, 0);
-        for (int i = 0; i < m; ++i) memo.Prefetch(hash ^ zob[out[i]]);
+        int all = AddKind(forced, out, 0), m = 0;
+        for (int i = 0; i < all; ++i) {
+          if (IsSleeping(out[i])) continue;
+          out[m++] = out[i];
+          memo.Prefetch(hash ^ zob[out[i]]);
+        }
         return m;
       }
     }
@@ -767,11 +778,15 @@ struct Solver::Impl {
         m = AddKind(k, out, m, filterSix);
         int company = availCount[k] - 1;
         if (company > 3) company = 3;
+        int kept = from;
         for (int x = from; x < m; ++x) {
           int t = out[x];
+          if (IsSleeping(t)) continue;
           memo.Prefetch(hash ^ zob[t]);  // early, so the probe has landed when the child is tried
-          keys[x] = MoveKey(t, cat, company);
+          out[kept] = static_cast<uint8_t>(t);
+          keys[kept++] = MoveKey(t, cat, company);
         }
+        m = kept;
       }
     }
     for (int i = 1; i < m; ++i) {  // insertion sort: short lists, mostly in order already
@@ -799,13 +814,13 @@ struct Solver::Impl {
   // About to enter the state after t: most of its moves are this state's other moves, so
   // their lines are fetched now, a whole move list earlier than its own list would. With six
   // in the tray after t only triples are tried, with five mostly taps of kinds in the tray.
-  void PrefetchAfter(int depth, int t) {
+  void PrefetchAfter(int depth, int t, int next) {
     const uint8_t* moves = moveBuf[depth];
     int kt = kind[t];
     int after = trayTotal + (tray[kt] == 2 ? -2 : 1);
     int need = after >= 6 ? 2 : after == 5 ? 1 : 0;  // least tray count of a likely move's kind
     uint64_t h = hash ^ zob[t];
-    for (int i = 0, m = moveCount[depth]; i < m; ++i) {
+    for (int i = next, m = moveCount[depth]; i < m; ++i) {
       int u = moves[i];
       int k = kind[u];
       int c = k == kt ? (tray[kt] + 1) % 3 : tray[k];
@@ -814,14 +829,17 @@ struct Solver::Impl {
   }
 
   enum class Tried { Failed, Won, Aborted };
-  Tried TryMove(int depth, int t) {
+  // next: where the state's untried moves start in its list (those before it will sleep).
+  Tried TryMove(int depth, int t, int next) {
     bool known = removedCount + 1 < n && memo.Contains(Child(t), hash ^ zob[t]);
     if (known) {
       ++memoHits;
+      if (opt.sleepSets) SetBit(sleep[depth], t);
       return Tried::Failed;
     }
     ++nodes;
-    PrefetchAfter(depth, t);
+    PrefetchAfter(depth, t, opt.sleepSets ? next : 0);
+    std::memcpy(sleep[depth + 1], sleep[depth], sizeof sleep[depth]);  // woken in Dfs
     Apply(t);
     bool ok = Dfs(depth + 1);
     Undo(t);
@@ -829,7 +847,9 @@ struct Solver::Impl {
       path[depth] = static_cast<uint8_t>(t);
       return Tried::Won;
     }
-    return aborted ? Tried::Aborted : Tried::Failed;
+    if (aborted) return Tried::Aborted;
+    if (opt.sleepSets) SetBit(sleep[depth], t);
+    return Tried::Failed;
   }
 
   bool Dfs(int depth) {
@@ -844,23 +864,38 @@ struct Solver::Impl {
     }
     uint64_t entryNodes = nodes;
     moveCount[depth] = 0;
+    // Sleep sets: a tap a that failed from an earlier state S sleeps in the states entered
+    // after it, which then skip it. The taps since S, made from S + a, reach this state + a
+    // by states that are each this path's own + a: legal while tapping a never makes seven on
+    // the way, and then this state + a is reached from a failed one and fails too. The states
+    // in between hold at most six, so only a state of six wakes a sleeper, one whose kind it
+    // would not clear. What one order of two taps proved is thus never probed again from the
+    // other, and a state whose remaining taps all sleep fails like one whose taps all failed.
+    if (trayTotal == 6) {
+      uint64_t keep[kWords] = {};
+      for (uint64_t bits = trayTwo; bits; bits &= bits - 1)
+        for (int w = 0; w < kWords; ++w) keep[w] |= kindMask[__builtin_ctzll(bits)][w];
+      for (int w = 0; w < kWords; ++w) sleep[depth][w] &= keep[w];
+    }
     // Only while the search is small: in a long one most states fail, and each would pay for
     // both.
     int first = nodes < kQuickFirstStates ? FirstMove() : -1;
+    if (first >= 0 && Asleep(depth, first)) first = -1;
     if (first >= 0) {
-      switch (TryMove(depth, first)) {
+      switch (TryMove(depth, first, 0)) {
         case Tried::Won: return true;
         case Tried::Aborted: return false;
         default: break;
       }
     }
     uint8_t* moves = moveBuf[depth];
+    curSleep = sleep[depth];
     int m = GenerateMoves(moves);
     moveCount[depth] = static_cast<uint8_t>(m);
     for (int i = 0; i < m; ++i) {
       int t = moves[i];
       if (t == first) continue;
-      switch (TryMove(depth, t)) {
+      switch (TryMove(depth, t, i + 1)) {
         case Tried::Won: return true;
         case Tried::Aborted: return false;
         default: break;
@@ -967,6 +1002,7 @@ struct Solver::Impl {
       if (maxNodes && runLimit > maxNodes) runLimit = maxNodes;
       aborted = false;
       nextCheck = std::min(runLimit, nodes + 4096);
+      std::memset(sleep[0], 0, sizeof sleep[0]);
       ok = Dfs(0);
       if (ok || !aborted) break;
       if ((maxNodes && nodes >= maxNodes) || OverBudget()) break;  // out of budget: unknown

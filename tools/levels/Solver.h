@@ -10,6 +10,10 @@
 //  - a small bitmap of the hashes the memo holds for this search, so that a state it has never
 //    seen is known new without a trip to the table's memory;
 //  - cover counts updated on each tap, so the uncovered set is kept incrementally;
+//  - sleep sets: a tap that failed from a state is not tried in the states its later
+//    siblings lead to, as long as it would not make seven there (it would reach a state the
+//    failed one leads to), so a pair of taps is searched in one order only and the memo is
+//    left with what differs by more than the order;
 //  - restarts: runs with budgets that double after every third run, each run in another move
 //    order (first complete a triple, then a pair, then what uncovers most; then in turn: dig
 //    towards the kinds in the tray, and shuffled ones), all sharing the memo, so that no
@@ -62,6 +66,7 @@ struct SolverOptions {
   bool clearKind = true;  // a kind with every remaining tile uncovered, room permitting: only it
   bool sixBound = true;  // refuse taps to six in the tray that leave no triple uncovered
   bool memoFilter = true;  // a bitmap of this search's hashes, so that most misses read no bucket
+  bool sleepSets = true;   // a tap that failed is not tried again after another one (see the header)
   bool restarts = true;             // false: one run in the first order, unbounded
   uint64_t firstRunBudget = 256;    // states entered in each run of the first round
 };

@@ -85,6 +85,7 @@ TEST(Solver, CountsStatesEnteredApartFromMemoHits) {
   Board b = BoardOf(d.level);
   SolverOptions one;
   one.restarts = false;
+  one.sleepSets = false;  // which leave the memo nothing to do on these stacks (see below)
   SolveResult plain = Solver(b, one).Solve(d.kinds);
   ASSERT_EQ(plain.verdict, Verdict::Impossible);
   EXPECT_EQ(plain.runs, 1);
@@ -305,6 +306,7 @@ TEST_P(SolverAgreement, AgreesWithExhaustiveSearchOnSmallBoards) {
       o.forcedTriple = variant & 2;
       o.clearKind = variant % 3 != 0;
       o.sixBound = variant < 12;
+      o.sleepSets = variant % 5 != 4;
       o.memoLog2Buckets = 8;
       // One run in one order; or restarts from runs of a single state, so that every order
       // and the memo shared across runs take part in the verdict.
@@ -401,6 +403,41 @@ TEST(Solver, MovedBetweenWidthsSearchesAsFresh) {
   }
 }
 
+// Sleep sets skip a tap that failed from an earlier state of the path, where another order of
+// the same taps would reach a state that fails. One run in one order, with a memo that keeps
+// everything: each failing state is entered once either way, so the same verdicts must come
+// with no more states entered, while most of the memo's hits (repeats of one order by
+// another) are never probed. A sleeper left asleep where it would make seven would prune
+// winning lines: the agreement table above checks that against exhaustive search.
+TEST(Solver, SleepSetsSkipWhatAnotherOrderOfTheSameTapsSettled) {
+  std::vector<Deal> deals = SmallDeals(BoardFamily{"deep", 777001, 80, 5, 3, 8, 2, 6, 2, 0, 0});
+  deals.push_back(SevenKindsInStacks());
+  SolverOptions on;
+  on.restarts = false;
+  SolverOptions off = on;
+  off.sleepSets = false;
+  uint64_t hitsOn = 0, hitsOff = 0;
+  int solved = 0;
+  for (size_t i = 0; i < deals.size(); ++i) {
+    const Deal& d = deals[i];
+    Board b = BoardOf(d.level);
+    SolveResult a = Solver(b, on).Solve(d.kinds), c = Solver(b, off).Solve(d.kinds);
+    ASSERT_NE(c.verdict, Verdict::Unknown);
+    EXPECT_EQ(a.verdict, c.verdict) << "deal " << i;
+    EXPECT_LE(a.nodes, c.nodes) << "deal " << i;
+    if (a.verdict == Verdict::Solved) {
+      ++solved;
+      std::string why;
+      EXPECT_TRUE(trayrules::ReplayWins(d.level.Positions, d.kinds, a.taps, &why)) << "deal " << i << ": " << why;
+    }
+    hitsOn += a.memoHits;
+    hitsOff += c.memoHits;
+  }
+  EXPECT_GT(solved, 5);
+  EXPECT_GT(hitsOff, 1000u) << "the deals must reach states by several orders to show anything";
+  EXPECT_LT(hitsOn * 4, hitsOff);
+}
+
 // The memo's filter of this search's hashes only spares reading buckets: one solver moved
 // through many deals (the filter cleared between them word by word, or whole after a larger
 // search), with restarts sharing the memo and a table small enough to replace entries and
@@ -419,6 +456,7 @@ TEST(Solver, MemoFilterChangesNoSearch) {
     on.memoLog2Buckets = memo.log2;
     on.memoMaxLog2Buckets = memo.maxLog2;
     on.firstRunBudget = 4;
+    on.sleepSets = false;  // so that the memo, not the order of taps, settles most repeats
     SolverOptions off = on;
     off.memoFilter = false;
     Solver with(BoardOf(deals[0].level), on), without(BoardOf(deals[0].level), off);
