@@ -490,6 +490,51 @@ struct Solver::Impl {
     return false;
   }
 
+  // With five in the tray and a triple to hand (a tile of a kind with two in the tray
+  // uncovered), a tap that is no triple leaves six, and the next tap must then be a triple. If
+  // that triple was to hand already, tapping it first and this tap second reaches the same
+  // state with the tray lower on the way. So some winning line, if any, starts with a triple
+  // or with a tap that uncovers a new one: SixLeavesATriple's test, which AddKind applies.
+  bool TripleToHandAtFive(uint64_t tripleKinds) const {
+    return opt.tripleFirst && trayTotal == 5 && tripleKinds != 0;
+  }
+
+  // With four in the tray, a tap that is no triple leaves five, and one of the next two taps
+  // must then be a triple. A triple to hand already (a kind with two in the tray, a tile of it
+  // uncovered) can be tapped first instead: the taps before it are of other kinds, so moving it
+  // ahead only lowers the tray on the way to the same state. So some winning line, if any,
+  // starts with a triple, or with a tap after which a new triple is to hand, or one tap away
+  // from it (SixLeavesATriple then, of some tap that is no triple): only those are kept.
+  // A tap that makes a new triple to hand keeps it so after any other tap (a tile that
+  // dominates it would make one too, so the list shows it): then every tap is kept.
+  int KeepTapsNearANewTriple(uint8_t* out, uint16_t* keys, int m) {
+    for (int i = 0; i < m; ++i)
+      if (tray[kind[out[i]]] != 2 && SixLeavesATriple(out[i])) return m;
+    int kept = 0;
+    for (int i = 0; i < m; ++i) {
+      int t = out[i];
+      if (tray[kind[t]] == 2 || NextLeavesATriple(t)) {
+        out[kept] = out[i];
+        keys[kept++] = keys[i];
+      } else {
+        ++deadEnds;
+      }
+    }
+    return kept;
+  }
+  // After tapping t (no triple), does some tap that is no triple make a triple to hand?
+  bool NextLeavesATriple(int t) {
+    Apply(t);
+    bool found = false;
+    for (int w = 0; w < words && !found; ++w)
+      for (uint64_t bits = avail[w]; bits && !found; bits &= bits - 1) {
+        int v = (w << 6) | __builtin_ctzll(bits);
+        if (!((trayTwo >> kind[v]) & 1u) && SixLeavesATriple(v)) found = true;
+      }
+    Undo(t);
+    return found;
+  }
+
   void MakeDigMasks() {
     uint8_t weight[kMaxKindsSolver] = {};
     uint8_t touched[kMaxNeighbours * (kMaxNeighbours + 1)];
@@ -637,11 +682,12 @@ struct Solver::Impl {
       for (uint64_t bits = byCat[2]; bits; bits &= bits - 1) deadEnds += availCount[__builtin_ctzll(bits)];
       cats = 2;
     }
+    bool filterNew = !filterSix && TripleToHandAtFive(byCat[0]);
     for (int cat = 0; cat < cats; ++cat) {
       for (uint64_t bits = byCat[cat]; bits; bits &= bits - 1) {
         int k = __builtin_ctzll(bits);
         int from = m;
-        m = AddKind(k, out, m, filterSix);
+        m = AddKind(k, out, m, filterSix || (filterNew && cat > 0));
         int company = availCount[k] - 1;
         if (company > 3) company = 3;
         for (int x = from; x < m; ++x) {
@@ -651,6 +697,7 @@ struct Solver::Impl {
         }
       }
     }
+    if (opt.twoStep && trayTotal == 4) m = KeepTapsNearANewTriple(out, keys, m);
     for (int i = 1; i < m; ++i) {  // insertion sort: short lists, mostly in order already
       uint16_t kk = keys[i];
       uint8_t tt = out[i];

@@ -85,6 +85,10 @@ TEST(Solver, CountsStatesEnteredApartFromMemoHits) {
   Board b = BoardOf(d.level);
   SolverOptions one;
   one.restarts = false;
+  // The bounds at four and at five with a triple to hand leave the stacks too few states to
+  // show the memo at work.
+  one.twoStep = false;
+  one.tripleFirst = false;
   SolveResult plain = Solver(b, one).Solve(d.kinds);
   ASSERT_EQ(plain.verdict, Verdict::Impossible);
   EXPECT_EQ(plain.runs, 1);
@@ -305,6 +309,9 @@ TEST_P(SolverAgreement, AgreesWithExhaustiveSearchOnSmallBoards) {
       o.forcedTriple = variant & 2;
       o.clearKind = variant % 3 != 0;
       o.sixBound = variant < 12;
+      // Each off in a few variants, spread over the other rules' combinations.
+      o.twoStep = variant % 5 != 0;
+      o.tripleFirst = variant % 7 != 1;
       o.memoLog2Buckets = 8;
       // One run in one order; or restarts from runs of a single state, so that every order
       // and the memo shared across runs take part in the verdict.
