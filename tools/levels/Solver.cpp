@@ -237,6 +237,7 @@ struct Solver::Impl {
       const BoardTile& t = b.tiles[static_cast<size_t>(i)];
       nBelow[i] = t.nBelow;
       nAbove[i] = t.nAbove;
+      for (int j = 0; j < t.nAbove; ++j) above[i][j] = t.above[j];
       for (int j = 0; j < t.nBelow; ++j) below[i][j] = t.below[j];
     }
     FindDominance();
@@ -299,6 +300,7 @@ struct Solver::Impl {
   uint64_t zobBit[64][kWords] = {};  // per bit of the hash, the tiles whose number has it
   uint8_t nBelow[kMaxTiles], nAbove[kMaxTiles];
   uint8_t below[kMaxTiles][kMaxNeighbours];
+  uint8_t above[kMaxTiles][kMaxNeighbours];
   uint64_t dominatedBy[kMaxTiles][kWords];  // per tile, the tiles that dominate it (FindDominance)
 
   // Per deal.
@@ -510,10 +512,11 @@ struct Solver::Impl {
   int KeepTapsNearANewTriple(uint8_t* out, uint16_t* keys, int m) {
     for (int i = 0; i < m; ++i)
       if (tray[kind[out[i]]] != 2 && SixLeavesATriple(out[i])) return m;
+    TapsNearby near;
     int kept = 0;
     for (int i = 0; i < m; ++i) {
       int t = out[i];
-      if (tray[kind[t]] == 2 || NextLeavesATriple(t)) {
+      if (tray[kind[t]] == 2 || NextLeavesATriple(t, near)) {
         out[kept] = out[i];
         keys[kept++] = keys[i];
       } else {
@@ -522,17 +525,80 @@ struct Solver::Impl {
     }
     return kept;
   }
-  // After tapping t (no triple), does some tap that is no triple make a triple to hand?
-  bool NextLeavesATriple(int t) {
-    Apply(t);
-    bool found = false;
-    for (int w = 0; w < words && !found; ++w)
-      for (uint64_t bits = avail[w]; bits && !found; bits &= bits - 1) {
+  // After tapping u (no triple, making none to hand), does some tap that is no triple make a
+  // triple to hand? None does now (see KeepTapsNearANewTriple), so only what u changes can:
+  // its kind's tray count, the tiles it uncovers and the tiles it leaves under one cover.
+  // fromHere: the kinds that taps of kinds not at two would uncover with one more cover gone;
+  // selfOnce, selfTwice: kinds with one, two such taps uncovering a tile of their own kind.
+  struct TapsNearby {
+    bool ready = false;
+    uint64_t fromHere = 0, selfOnce = 0, selfTwice = 0;
+  };
+  void FindTapsNearby(TapsNearby& near) const {
+    near.ready = true;
+    for (int w = 0; w < words; ++w)
+      for (uint64_t bits = avail[w]; bits; bits &= bits - 1) {
         int v = (w << 6) | __builtin_ctzll(bits);
-        if (!((trayTwo >> kind[v]) & 1u) && SixLeavesATriple(v)) found = true;
+        int kv = kind[v];
+        if ((trayTwo >> kv) & 1u) continue;
+        bool own = false;
+        for (int j = 0; j < nBelow[v]; ++j) {
+          int b = below[v][j];
+          if (cover[b] != 1) continue;
+          near.fromHere |= uint64_t{1} << kind[b];
+          own = own || kind[b] == kv;
+        }
+        if (own) {
+          near.selfTwice |= near.selfOnce & (uint64_t{1} << kv);
+          near.selfOnce |= uint64_t{1} << kv;
+        }
       }
-    Undo(t);
-    return found;
+  }
+  bool NextLeavesATriple(int u, TapsNearby& near) const {
+    int ku = kind[u];
+    uint64_t bu = uint64_t{1} << ku;
+    bool hadOne = tray[ku] == 1;
+    uint64_t two = hadOne ? trayTwo | bu : trayTwo;  // after u
+    uint64_t one = hadOne ? trayOne & ~bu : trayOne | bu;
+    int freed[kMaxNeighbours], nFreed = 0;
+    bool uFreesOwn = false;
+    for (int j = 0; j < nBelow[u]; ++j)
+      if (cover[below[u][j]] == 1) {
+        freed[nFreed++] = below[u][j];
+        uFreesOwn = uFreesOwn || kind[below[u][j]] == ku;
+      }
+    auto count = [&](int k) {  // uncovered tiles of kind k after u
+      int c = availCount[k] - (k == ku);
+      for (int x = 0; x < nFreed; ++x) c += kind[freed[x]] == k;
+      return c;
+    };
+    if (!hadOne && count(ku) >= 2) return true;  // a pair of u's kind, now at one
+    for (int x = 0; x < nFreed; ++x) {
+      int b = freed[x], kb = kind[b];
+      if (((one >> kb) & 1u) && count(kb) >= 2) return true;
+      for (int j = 0; j < nBelow[b]; ++j) {
+        int c = below[b][j];
+        if (cover[c] != 1) continue;
+        if (((two >> kind[c]) & 1u) || (kind[c] == kb && ((one >> kb) & 1u))) return true;
+      }
+    }
+    // A tile under u and one other: that one uncovers it now.
+    for (int j = 0; j < nBelow[u]; ++j) {
+      int b = below[u][j];
+      if (cover[b] != 2) continue;
+      for (int a = 0; a < nAbove[b]; ++a) {
+        int v = above[b][a];
+        if (v == u || !((avail[v >> 6] >> (v & 63)) & 1u)) continue;
+        int kv = kind[v], kb = kind[b];
+        if ((two >> kv) & 1u) continue;
+        if (((two >> kb) & 1u) || (kb == kv && ((one >> kv) & 1u))) return true;
+      }
+    }
+    // Other taps that uncover a tile of u's kind, now at two; or, at one, of their own kind
+    // when it is u's.
+    if (!near.ready) FindTapsNearby(near);
+    if (hadOne) return (near.fromHere & bu) != 0;
+    return ((uFreesOwn ? near.selfTwice : near.selfOnce) & bu) != 0;
   }
 
   void MakeDigMasks() {
