@@ -601,6 +601,46 @@ struct Solver::Impl {
     return ((uFreesOwn ? near.selfTwice : near.selfOnce) & bu) != 0;
   }
 
+  // With five in the tray, two uncovered tiles x, y of a kind at one make a triple in either
+  // order, through six. If x uncovers no tile of a kind at two or of its own, the tap after it
+  // is y or a triple that was to hand: y then x reaches the same state, and a triple to hand
+  // can come first (the tray only lower on the way). So with both in the list, such an x is
+  // dropped in favour of the later one.
+  int OnePairOrder(uint8_t* out, uint16_t* keys, int m) {
+    uint64_t pairs = 0;
+    for (uint64_t bits = trayOne & availKinds; bits; bits &= bits - 1)
+      if (availCount[__builtin_ctzll(bits)] == 2) pairs |= uint64_t{1} << __builtin_ctzll(bits);
+    if (pairs == 0) return m;
+    int kept = 0;
+    for (int i = 0; i < m; ++i) {
+      int t = out[i];
+      int k = kind[t];
+      if ((pairs >> k) & 1u) {
+        int other = -1;
+        for (int w = 0; w < words; ++w)
+          for (uint64_t bits = avail[w] & kindMask[k][w]; bits; bits &= bits - 1)
+            if (((w << 6) | __builtin_ctzll(bits)) != t) other = (w << 6) | __builtin_ctzll(bits);
+        bool listed = false;
+        for (int j = 0; j < m; ++j) listed = listed || out[j] == other;
+        if (t < other && listed && !UncoversATriple(t)) {
+          ++deadEnds;
+          continue;
+        }
+      }
+      out[kept] = out[i];
+      keys[kept++] = keys[i];
+    }
+    return kept;
+  }
+  // Does tapping t uncover a tile of a kind at two in the tray, or of t's own kind?
+  bool UncoversATriple(int t) const {
+    for (int j = 0; j < nBelow[t]; ++j) {
+      int b = below[t][j];
+      if (cover[b] == 1 && (((trayTwo >> kind[b]) & 1u) || kind[b] == kind[t])) return true;
+    }
+    return false;
+  }
+
   void MakeDigMasks() {
     uint8_t weight[kMaxKindsSolver] = {};
     uint8_t touched[kMaxNeighbours * (kMaxNeighbours + 1)];
@@ -764,6 +804,7 @@ struct Solver::Impl {
       }
     }
     if (opt.twoStep && trayTotal == 4) m = KeepTapsNearANewTriple(out, keys, m);
+    if (opt.pairOnce && trayTotal == 5) m = OnePairOrder(out, keys, m);
     for (int i = 1; i < m; ++i) {  // insertion sort: short lists, mostly in order already
       uint16_t kk = keys[i];
       uint8_t tt = out[i];

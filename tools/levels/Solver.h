@@ -60,6 +60,7 @@ struct SolverOptions {
   bool clearKind = true;  // a kind with every remaining tile uncovered, room permitting: only it
   bool sixBound = true;  // refuse taps to six in the tray that leave no triple uncovered
   bool twoStep = true;  // at four: refuse taps that are not two taps from a new triple
+  bool pairOnce = true;  // at five: a pair of a kind at one in one order only, where the order matters not
   bool tripleFirst = true;  // at five with a triple to hand: refuse taps to six that uncover no new triple
   bool restarts = true;             // false: one run in the first order, unbounded
   uint64_t firstRunBudget = 256;    // states entered in each run of the first round

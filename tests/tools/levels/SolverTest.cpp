@@ -242,6 +242,7 @@ struct BoardFamily {
   int width, height;         // grid cells tiles are placed on
   int minTriples, tripleSpan;
   int minSolved, minImpossible;  // the sample must hold both answers to mean anything
+  int tilesPerKind = 3;          // about: 6 deals most kinds twice
 };
 
 class SolverAgreement : public ::testing::TestWithParam<BoardFamily> {};
@@ -267,7 +268,7 @@ std::vector<Deal> SmallDeals(const BoardFamily& f) {
     if (placed < target) continue;
     while (!lay.empty() && lay.back().empty()) lay.pop_back();
     if (std::any_of(lay.begin(), lay.end(), [](const auto& l) { return l.empty(); })) continue;
-    int kinds = target / 3 - static_cast<int>(rng() % 2);
+    int kinds = std::max(2, target / f.tilesPerKind - static_cast<int>(rng() % 2));
     GameLevel lv = MakeLevel(lay, kinds);
     std::vector<int> dealt;
     for (int k = 0; k < kinds; ++k) dealt.insert(dealt.end(), static_cast<size_t>(lv.Types[static_cast<size_t>(k)]), k + 1);
@@ -312,6 +313,7 @@ TEST_P(SolverAgreement, AgreesWithExhaustiveSearchOnSmallBoards) {
       // Each off in a few variants, spread over the other rules' combinations.
       o.twoStep = variant % 5 != 0;
       o.tripleFirst = variant % 7 != 1;
+      o.pairOnce = variant % 9 != 4;
       o.memoLog2Buckets = 8;
       // One run in one order; or restarts from runs of a single state, so that every order
       // and the memo shared across runs take part in the verdict.
@@ -339,7 +341,10 @@ INSTANTIATE_TEST_SUITE_P(
         // More kinds on a few more cells (18 or 21 tiles), so that winning lines pass through
         // five and six in the tray with pairs still to uncover.
         BoardFamily{"tall", 777001, 400, 4, 3, 6, 3, 6, 2, 40, 15},
-        BoardFamily{"deep", 777001, 400, 5, 3, 8, 2, 6, 2, 40, 15}),
+        BoardFamily{"deep", 777001, 400, 5, 3, 8, 2, 6, 2, 40, 15},
+        // Fewer kinds of six tiles: two uncovered of a kind with more below, the case of the
+        // orders through five and six in the tray.
+        BoardFamily{"sixes", 515151, 300, 5, 3, 7, 3, 8, 3, 40, 2, 4}),
     [](const ::testing::TestParamInfo<BoardFamily>& i) { return std::string(i.param.name); });
 
 
