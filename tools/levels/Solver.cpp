@@ -529,10 +529,10 @@ struct Solver::Impl {
   // triple to hand? None does now (see KeepTapsNearANewTriple), so only what u changes can:
   // its kind's tray count, the tiles it uncovers and the tiles it leaves under one cover.
   // fromHere: the kinds that taps of kinds not at two would uncover with one more cover gone;
-  // selfOnce, selfTwice: kinds with one, two such taps uncovering a tile of their own kind.
+  // self: the kinds of such taps that would uncover a tile of their own kind.
   struct TapsNearby {
     bool ready = false;
-    uint64_t fromHere = 0, selfOnce = 0, selfTwice = 0;
+    uint64_t fromHere = 0, self = 0;
   };
   void FindTapsNearby(TapsNearby& near) const {
     near.ready = true;
@@ -548,10 +548,7 @@ struct Solver::Impl {
           near.fromHere |= uint64_t{1} << kind[b];
           own = own || kind[b] == kv;
         }
-        if (own) {
-          near.selfTwice |= near.selfOnce & (uint64_t{1} << kv);
-          near.selfOnce |= uint64_t{1} << kv;
-        }
+        if (own) near.self |= uint64_t{1} << kv;
       }
   }
   bool NextLeavesATriple(int u, TapsNearby& near) const {
@@ -595,10 +592,11 @@ struct Solver::Impl {
       }
     }
     // Other taps that uncover a tile of u's kind, now at two; or, at one, of their own kind
-    // when it is u's.
+    // when it is u's. (A tap of u's kind that frees its own kind: u, when only u is uncovered
+    // of it, and else there is a pair now.)
     if (!near.ready) FindTapsNearby(near);
     if (hadOne) return (near.fromHere & bu) != 0;
-    return ((uFreesOwn ? near.selfTwice : near.selfOnce) & bu) != 0;
+    return !uFreesOwn && (near.self & bu) != 0;
   }
 
   // With five in the tray, two uncovered tiles x, y of a kind at one make a triple in either

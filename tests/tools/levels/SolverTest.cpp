@@ -347,6 +347,88 @@ INSTANTIATE_TEST_SUITE_P(
         BoardFamily{"sixes", 515151, 300, 5, 3, 7, 3, 8, 3, 40, 2, 4}),
     [](const ::testing::TestParamInfo<BoardFamily>& i) { return std::string(i.param.name); });
 
+// The refusals at four and five in the tray on boards too large for the exhaustive search (up
+// to 60 tiles, more kinds of six): each rule alone and all of them must give the verdict of
+// the search without them, and every win must replay. Here the situations they act on (pairs
+// with more of their kind below, taps one cover away from a triple) are common.
+TEST(Solver, RefusalsNearAFullTrayKeepTheVerdictOnLargerBoards) {
+  BoardFamily wide{"wide", 4242, 800, 4, 3, 9, 4, 12, 9, 0, 0, 4};
+  int solved = 0, impossible = 0;
+  for (const Deal& d : SmallDeals(wide)) {
+    Board board = BoardOf(d.level);
+    SolverOptions plain;
+    plain.twoStep = plain.tripleFirst = plain.pairOnce = false;
+    plain.memoLog2Buckets = 12;
+    SolveResult want = Solver(board, plain).Solve(d.kinds, SolveLimits{300'000, 0});
+    if (want.verdict == Verdict::Unknown) continue;
+    (want.verdict == Verdict::Solved ? solved : impossible) += 1;
+    for (int rules = 1; rules < 8; ++rules) {
+      SolverOptions o = plain;
+      o.twoStep = rules & 1;
+      o.tripleFirst = rules & 2;
+      o.pairOnce = rules & 4;
+      o.restarts = rules != 7;  // all of them also in one run of the first order
+      SolveResult r = Solver(board, o).Solve(d.kinds);
+      ASSERT_EQ(r.verdict, want.verdict) << "rules " << rules << "\n" << d.level.Positions[0];
+      if (r.verdict == Verdict::Solved) {
+        std::string why;
+        EXPECT_TRUE(trayrules::ReplayWins(d.level.Positions, d.kinds, r.taps, &why)) << why;
+      }
+    }
+  }
+  EXPECT_GT(solved, 100);
+  EXPECT_GT(impossible, 20);
+}
+
+// Winnable deals that random samples seldom hold, each found by searching for one that a
+// plausible slip in a refusal would lose (a replayed win proves them winnable): layers as
+// "x,y" cells bottom up, "|" between layers; then kinds.
+struct Written {
+  const char* layers;
+  std::vector<int> kinds;
+  const char* why;
+};
+
+Deal Read(const Written& w) {
+  std::vector<std::vector<GridPos>> lay(1);
+  std::string text = w.layers;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string tok = text.substr(at, end - at);
+    at = end + 1;
+    if (tok.empty()) continue;
+    if (tok == "|") {
+      lay.emplace_back();
+      continue;
+    }
+    size_t comma = tok.find(',');
+    lay.back().push_back({std::stoi(tok.substr(0, comma)), std::stoi(tok.substr(comma + 1))});
+  }
+  int kinds = *std::max_element(w.kinds.begin(), w.kinds.end());
+  return {MakeLevel(lay, kinds), w.kinds};
+}
+
+TEST(Solver, WinsTheDealsThatASlipInARefusalWouldLose) {
+  const Written deals[] = {
+      {"2,2 5,0 0,1 3,0 7,3 | 4,2 3,0 1,3 7,1 1,0 5,0 6,3 | 6,1 8,2 1,3 8,0 3,1 3,3 0,1 | "
+       "0,3 7,2 2,3 4,0 0,1 6,0 2,1 5,2 | 4,1 8,1 2,0 1,2 6,1 8,3 3,3 | 4,0 4,2 1,2 8,2 6,1",
+       {2, 3, 5, 1, 2, 2, 7, 4, 2, 4, 9, 3, 8, 6, 7, 8, 6, 3, 4, 4, 1, 9, 2, 1, 2, 3, 9, 4, 1, 4, 1, 3, 7, 5, 6, 1, 3, 5, 8},
+       "at four, a tap that leaves two of its kind uncovered (now at one) is kept"},
+  };
+  for (const Written& w : deals) {
+    Deal d = Read(w);
+    ASSERT_EQ(d.level.TileCount(), static_cast<int>(d.kinds.size())) << w.why;
+    for (bool restarts : {false, true}) {
+      SolverOptions o;
+      o.restarts = restarts;
+      SolveResult r = Solver(BoardOf(d.level), o).Solve(d.kinds);
+      ASSERT_EQ(r.verdict, Verdict::Solved) << w.why << (restarts ? ", restarts" : ", one run");
+      std::string why;
+      EXPECT_TRUE(trayrules::ReplayWins(d.level.Positions, d.kinds, r.taps, &why)) << why;
+    }
+  }
+}
 
 // The memo packs a key in as many bytes as the board's tiles need, so tile sets are compared
 // over widths from three bytes to 24. Small puzzles sit at either end of the creation order of
