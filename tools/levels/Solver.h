@@ -13,10 +13,17 @@
 //    towards the kinds in the tray, and shuffled ones), all sharing the memo, so that no
 //    single bad order decides the time; the search stays exact (a run that ends within its
 //    budget is a proof either way);
-//  - four sound prunings:
+//  - sound prunings:
 //    * with five in the tray, a tap that is no triple leaves six, and then only a triple does
 //      not lose: unless the tap leaves a tile of a kind with two in the tray uncovered, it is
 //      refused before its state is entered (no memo probe, no move list);
+//    * a triple to hand (a tile of a kind with two in the tray uncovered) that a line taps
+//      as its first triple can come first instead, the tray only lower on the way: so near a
+//      full tray a tap that is no triple is refused unless it brings a new triple to hand in
+//      time (with five: at once; with four: at once or after one more tap);
+//    * with five, of two uncovered tiles of a kind at one, the earlier is not tried first
+//      when it uncovers no triple: after it comes the other or a triple to hand, and either
+//      order reaches the same state;
 //    * dominance: of two uncovered tiles of one kind, the one whose remaining tiles below
 //      are a subset of the other's is never better (the other frees at least as much and
 //      both leave the same tray), so only maximal ones are tried;

@@ -415,6 +415,10 @@ TEST(Solver, WinsTheDealsThatASlipInARefusalWouldLose) {
        "0,3 7,2 2,3 4,0 0,1 6,0 2,1 5,2 | 4,1 8,1 2,0 1,2 6,1 8,3 3,3 | 4,0 4,2 1,2 8,2 6,1",
        {2, 3, 5, 1, 2, 2, 7, 4, 2, 4, 9, 3, 8, 6, 7, 8, 6, 3, 4, 4, 1, 9, 2, 1, 2, 3, 9, 4, 1, 4, 1, 3, 7, 5, 6, 1, 3, 5, 8},
        "at four, a tap that leaves two of its kind uncovered (now at one) is kept"},
+      {"0,0 2,2 4,2 3,0 0,2 | 6,0 3,0 1,0 3,2 0,2 | 5,0 0,0 6,2 3,1 1,2 | 2,2 6,1 0,2 4,2 4,0 0,0 2,0 | "
+       "4,2 3,0 1,2 6,2 6,0",
+       {7, 2, 8, 6, 1, 2, 5, 4, 8, 7, 4, 6, 1, 1, 3, 7, 5, 4, 1, 1, 8, 3, 6, 5, 3, 1, 2},
+       "at five, the earlier of a pair is kept when it uncovers a triple"},
   };
   for (const Written& w : deals) {
     Deal d = Read(w);
