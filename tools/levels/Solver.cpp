@@ -603,7 +603,7 @@ struct Solver::Impl {
   // order, through six. If x uncovers no tile of a kind at two or of its own, the tap after it
   // is y or a triple that was to hand: y then x reaches the same state, and a triple to hand
   // can come first (the tray only lower on the way). So with both in the list, such an x is
-  // dropped in favour of the later one.
+  // dropped in favour of y: when y uncovers a triple, or is such a tile too and comes later.
   int OnePairOrder(uint8_t* out, uint16_t* keys, int m) {
     uint64_t pairs = 0;
     for (uint64_t bits = trayOne & availKinds; bits; bits &= bits - 1)
@@ -620,7 +620,7 @@ struct Solver::Impl {
             if (((w << 6) | __builtin_ctzll(bits)) != t) other = (w << 6) | __builtin_ctzll(bits);
         bool listed = false;
         for (int j = 0; j < m; ++j) listed = listed || out[j] == other;
-        if (t < other && listed && !UncoversATriple(t)) {
+        if (listed && !UncoversATriple(t) && (t < other || UncoversATriple(other))) {
           ++deadEnds;
           continue;
         }
