@@ -599,6 +599,98 @@ struct Solver::Impl {
     return !uFreesOwn && (near.self & bu) != 0;
   }
 
+  // Take a winning line and its first triple: the taps before it that the triple needs (its
+  // kind's tiles and every tile over them, which must go first) can come first, in their
+  // order, then the triple, then the other taps before it. Those others meet no triple on
+  // the way either, and the tray is never higher than on the line itself. So some winning
+  // line, if any, starts with a triple or with a tap among the tiles some first triple needs,
+  // and as the tray holds six before the triple, these number at most seven less the tray.
+  // With four: three, a tap included (InReachOfAFirstTriple); the others are refused.
+  int KeepTapsTowardsAFirstTriple(uint8_t* out, uint16_t* keys, int m) {
+    int kept = 0;
+    for (int i = 0; i < m; ++i) {
+      int t = out[i];
+      if (tray[kind[t]] == 2 || InReachOfAFirstTriple(t)) {
+        out[kept] = out[i];
+        keys[kept++] = keys[i];
+      } else {
+        ++deadEnds;
+      }
+    }
+    return kept;
+  }
+  bool IsAvail(int t) const { return (avail[t >> 6] >> (t & 63)) & 1u; }
+  // Are all the remaining tiles over t among a and b (either may be -1)?
+  bool CoveredOnlyBy(int t, int a, int b) const {
+    for (int j = 0; j < nAbove[t]; ++j) {
+      int c = above[t][j];
+      if (c != a && c != b && !((removed.w[c >> 6] >> (c & 63)) & 1u)) return false;
+    }
+    return true;
+  }
+  // The one remaining tile over t other than a, or -1 when there is none, -2 when more.
+  int OtherCover(int t, int a) const {
+    int found = -1;
+    for (int j = 0; j < nAbove[t]; ++j) {
+      int c = above[t][j];
+      if (c == a || ((removed.w[c >> 6] >> (c & 63)) & 1u)) continue;
+      if (found >= 0) return -2;
+      found = c;
+    }
+    return found;
+  }
+  // With four in the tray: is u (no triple) among three tiles or fewer that hold the tiles a
+  // triple needs (as many of a kind as bring it to three) and all the tiles over them?
+  bool InReachOfAFirstTriple(int u) const {
+    int ku = kind[u];
+    // u one of the triple's own tiles: one or two more of its kind, each uncovered or under
+    // nothing but the others and one more tile.
+    int freeOfU = -1, freeCount = 0;
+    for (int w = 0; w < words; ++w)
+      for (uint64_t bits = kindMask[ku][w] & ~removed.w[w]; bits; bits &= bits - 1) {
+        int y = (w << 6) | __builtin_ctzll(bits);
+        if (y == u || !CoveredOnlyBy(y, u, -1)) continue;
+        if (tray[ku] == 1) return true;
+        if (++freeCount >= 2) return true;
+        freeOfU = y;
+      }
+    for (int w = 0; w < words; ++w)
+      for (uint64_t bits = kindMask[ku][w] & ~removed.w[w]; bits; bits &= bits - 1) {
+        int y = (w << 6) | __builtin_ctzll(bits);
+        if (y == u || y == freeOfU) continue;
+        if (tray[ku] == 0) {
+          if (freeOfU >= 0 && CoveredOnlyBy(y, u, freeOfU)) return true;
+        } else {
+          int c = OtherCover(y, u);  // one tile over it besides u, itself free once u is gone
+          if (c >= 0 && CoveredOnlyBy(c, u, -1)) return true;
+        }
+      }
+    // u over a tile the triple needs.
+    for (int j = 0; j < nBelow[u]; ++j) {
+      int x = below[u][j];
+      int kx = kind[x];
+      int other = OtherCover(x, u);
+      if (tray[kx] == 2 && (other == -1 || (other >= 0 && IsAvail(other)))) return true;
+      if (tray[kx] == 1) {
+        if (other >= 0 && kind[other] == kx && IsAvail(other)) return true;
+        if (other == -1)
+          for (int w = 0; w < words; ++w)
+            for (uint64_t bits = kindMask[kx][w] & ~removed.w[w]; bits; bits &= bits - 1) {
+              int q = (w << 6) | __builtin_ctzll(bits);
+              if (q != x && q != u && CoveredOnlyBy(q, u, x)) return true;
+            }
+      }
+      if (other != -1) continue;
+      // x under u alone: a tile under x alone, of a kind at two, or of x's kind at one.
+      for (int l = 0; l < nBelow[x]; ++l) {
+        int z = below[x][l];
+        if (!CoveredOnlyBy(z, x, -1)) continue;
+        if (tray[kind[z]] == 2 || (kind[z] == kx && tray[kx] == 1)) return true;
+      }
+    }
+    return false;
+  }
+
   // With five in the tray, two uncovered tiles x, y of a kind at one make a triple in either
   // order, through six. If x uncovers no tile of a kind at two or of its own, the tap after it
   // is y or a triple that was to hand: y then x reaches the same state, and a triple to hand
@@ -801,7 +893,8 @@ struct Solver::Impl {
         }
       }
     }
-    if (opt.twoStep && trayTotal == 4) m = KeepTapsNearANewTriple(out, keys, m);
+    if (opt.firstTriple && trayTotal == 4) m = KeepTapsTowardsAFirstTriple(out, keys, m);
+    else if (opt.twoStep && trayTotal == 4) m = KeepTapsNearANewTriple(out, keys, m);
     if (opt.pairOnce && trayTotal == 5) m = OnePairOrder(out, keys, m);
     for (int i = 1; i < m; ++i) {  // insertion sort: short lists, mostly in order already
       uint16_t kk = keys[i];

@@ -66,6 +66,7 @@ struct SolverOptions {
   bool forcedTriple = true;
   bool clearKind = true;  // a kind with every remaining tile uncovered, room permitting: only it
   bool sixBound = true;  // refuse taps to six in the tray that leave no triple uncovered
+  bool firstTriple = true;  // at four: only taps among the three tiles some first triple needs (twoStep then idle)
   bool twoStep = true;  // at four: refuse taps that are not two taps from a new triple
   bool pairOnce = true;  // at five: a pair of a kind at one in one order only, where the order matters not
   bool tripleFirst = true;  // at five with a triple to hand: refuse taps to six that uncover no new triple

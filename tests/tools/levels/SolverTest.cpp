@@ -88,6 +88,7 @@ TEST(Solver, CountsStatesEnteredApartFromMemoHits) {
   // The bounds at four and at five with a triple to hand leave the stacks too few states to
   // show the memo at work.
   one.twoStep = false;
+  one.firstTriple = false;
   one.tripleFirst = false;
   SolveResult plain = Solver(b, one).Solve(d.kinds);
   ASSERT_EQ(plain.verdict, Verdict::Impossible);
@@ -314,6 +315,7 @@ TEST_P(SolverAgreement, AgreesWithExhaustiveSearchOnSmallBoards) {
       o.twoStep = variant % 5 != 0;
       o.tripleFirst = variant % 7 != 1;
       o.pairOnce = variant % 9 != 4;
+      o.firstTriple = variant / 3 % 2 == 0;
       o.memoLog2Buckets = 8;
       // One run in one order; or restarts from runs of a single state, so that every order
       // and the memo shared across runs take part in the verdict.
@@ -357,17 +359,18 @@ TEST(Solver, RefusalsNearAFullTrayKeepTheVerdictOnLargerBoards) {
   for (const Deal& d : SmallDeals(wide)) {
     Board board = BoardOf(d.level);
     SolverOptions plain;
-    plain.twoStep = plain.tripleFirst = plain.pairOnce = false;
+    plain.twoStep = plain.tripleFirst = plain.pairOnce = plain.firstTriple = false;
     plain.memoLog2Buckets = 12;
     SolveResult want = Solver(board, plain).Solve(d.kinds, SolveLimits{300'000, 0});
     if (want.verdict == Verdict::Unknown) continue;
     (want.verdict == Verdict::Solved ? solved : impossible) += 1;
-    for (int rules = 1; rules < 8; ++rules) {
+    for (int rules = 1; rules < 16; ++rules) {
       SolverOptions o = plain;
       o.twoStep = rules & 1;
       o.tripleFirst = rules & 2;
       o.pairOnce = rules & 4;
-      o.restarts = rules != 7;  // all of them also in one run of the first order
+      o.firstTriple = rules & 8;
+      o.restarts = rules < 14;  // the last ones also in one run of the first order
       SolveResult r = Solver(board, o).Solve(d.kinds);
       ASSERT_EQ(r.verdict, want.verdict) << "rules " << rules << "\n" << d.level.Positions[0];
       if (r.verdict == Verdict::Solved) {
