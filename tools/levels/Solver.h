@@ -21,6 +21,10 @@
 //      as its first triple can come first instead, the tray only lower on the way: so near a
 //      full tray a tap that is no triple is refused unless it brings a new triple to hand in
 //      time (with five: at once; with four: at once or after one more tap);
+//    * the taps a line's first triple needs (its kind's tiles and all the tiles over them) can
+//      come before the line's other taps: with four in the tray, where at most three fit
+//      (the triple's last tap included), a tap that is no triple is refused unless it is among
+//      such three for some kind;
 //    * with five, of two uncovered tiles of a kind at one, the earlier is not tried first
 //      when it uncovers no triple: after it comes the other or a triple to hand, and either
 //      order reaches the same state;

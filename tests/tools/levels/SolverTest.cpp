@@ -422,6 +422,10 @@ TEST(Solver, WinsTheDealsThatASlipInARefusalWouldLose) {
        "4,2 3,0 1,2 6,2 6,0",
        {7, 2, 8, 6, 1, 2, 5, 4, 8, 7, 4, 6, 1, 1, 3, 7, 5, 4, 1, 1, 8, 3, 6, 5, 3, 1, 2},
        "at five, the earlier of a pair is kept when it uncovers a triple"},
+      {"6,0 1,2 2,0 3,2 4,0 5,2 | 3,2 0,2 6,0 6,2 1,0 3,0 | 0,2 2,1 5,1 0,0 | 0,0 5,2 2,0 0,2 5,0 | "
+       "5,1 3,2 0,0 | 3,1 5,1 1,2",
+       {7, 2, 3, 2, 7, 9, 9, 4, 4, 5, 8, 8, 5, 2, 1, 6, 3, 4, 1, 7, 6, 8, 3, 1, 5, 9, 6},
+       "at four, a tap over a tile of a kind at one is kept when another of the kind lies under either"},
   };
   for (const Written& w : deals) {
     Deal d = Read(w);
