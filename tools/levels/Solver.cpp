@@ -607,10 +607,11 @@ struct Solver::Impl {
   // and as the tray holds six before the triple, these number at most seven less the tray.
   // With four: three, a tap included (InReachOfAFirstTriple); the others are refused.
   int KeepTapsTowardsAFirstTriple(uint8_t* out, uint16_t* keys, int m) {
+    OneTapAway away;
     int kept = 0;
     for (int i = 0; i < m; ++i) {
       int t = out[i];
-      if (tray[kind[t]] == 2 || InReachOfAFirstTriple(t)) {
+      if (tray[kind[t]] == 2 || InReachOfAFirstTriple(t, away)) {
         out[kept] = out[i];
         keys[kept++] = keys[i];
       } else {
@@ -620,14 +621,6 @@ struct Solver::Impl {
     return kept;
   }
   bool IsAvail(int t) const { return (avail[t >> 6] >> (t & 63)) & 1u; }
-  // Are all the remaining tiles over t among a and b (either may be -1)?
-  bool CoveredOnlyBy(int t, int a, int b) const {
-    for (int j = 0; j < nAbove[t]; ++j) {
-      int c = above[t][j];
-      if (c != a && c != b && !((removed.w[c >> 6] >> (c & 63)) & 1u)) return false;
-    }
-    return true;
-  }
   // The one remaining tile over t other than a, or -1 when there is none, -2 when more.
   int OtherCover(int t, int a) const {
     int found = -1;
@@ -639,53 +632,89 @@ struct Solver::Impl {
     }
     return found;
   }
+  // The kinds of the tiles under one cover that is uncovered (found once per state, if asked).
+  struct OneTapAway {
+    bool ready = false;
+    uint64_t kinds = 0;
+  };
+  uint64_t KindsOneTapAway(OneTapAway& away) const {
+    if (!away.ready) {
+      away.ready = true;
+      for (int w = 0; w < words; ++w)
+        for (uint64_t bits = avail[w]; bits; bits &= bits - 1) {
+          int v = (w << 6) | __builtin_ctzll(bits);
+          for (int j = 0; j < nBelow[v]; ++j)
+            if (cover[below[v][j]] == 1) away.kinds |= uint64_t{1} << kind[below[v][j]];
+        }
+    }
+    return away.kinds;
+  }
   // With four in the tray: is u (no triple) among three tiles or fewer that hold the tiles a
-  // triple needs (as many of a kind as bring it to three) and all the tiles over them?
-  bool InReachOfAFirstTriple(int u) const {
+  // triple needs (as many of a kind as bring it to three) and all the tiles over them? A tile
+  // under u alone is free once u is gone (cover 1); tiles two layers apart never cover each
+  // other, which keeps the cases few.
+  bool InReachOfAFirstTriple(int u, OneTapAway& away) const {
     int ku = kind[u];
     // u one of the triple's own tiles: one or two more of its kind, each uncovered or under
-    // nothing but the others and one more tile.
-    int freeOfU = -1, freeCount = 0;
-    for (int w = 0; w < words; ++w)
-      for (uint64_t bits = kindMask[ku][w] & ~removed.w[w]; bits; bits &= bits - 1) {
-        int y = (w << 6) | __builtin_ctzll(bits);
-        if (y == u || !CoveredOnlyBy(y, u, -1)) continue;
-        if (tray[ku] == 1) return true;
-        if (++freeCount >= 2) return true;
-        freeOfU = y;
+    // nothing but the others and at most one more tile.
+    int freeCount = availCount[ku] - 1, freeTile = -1;
+    if (tray[ku] == 0 && freeCount == 1)  // the one other uncovered tile of u's kind
+      for (int w = 0; w < words && freeTile < 0; ++w)
+        for (uint64_t bits = avail[w] & kindMask[ku][w]; bits && freeTile < 0; bits &= bits - 1)
+          if (((w << 6) | __builtin_ctzll(bits)) != u) freeTile = (w << 6) | __builtin_ctzll(bits);
+    for (int j = 0; j < nBelow[u]; ++j) {
+      int y = below[u][j];
+      if (kind[y] == ku && cover[y] == 1) {
+        ++freeCount;
+        freeTile = y;
       }
-    for (int w = 0; w < words; ++w)
-      for (uint64_t bits = kindMask[ku][w] & ~removed.w[w]; bits; bits &= bits - 1) {
-        int y = (w << 6) | __builtin_ctzll(bits);
-        if (y == u || y == freeOfU) continue;
-        if (tray[ku] == 0) {
-          if (freeOfU >= 0 && CoveredOnlyBy(y, u, freeOfU)) return true;
-        } else {
-          int c = OtherCover(y, u);  // one tile over it besides u, itself free once u is gone
-          if (c >= 0 && CoveredOnlyBy(c, u, -1)) return true;
+    }
+    if (tray[ku] == 1) {
+      if (freeCount >= 1) return true;
+      for (int j = 0; j < nBelow[u]; ++j) {
+        int y = below[u][j];
+        if (cover[y] != 1) {
+          if (kind[y] != ku || cover[y] != 2) continue;
+          int o = OtherCover(y, u);  // under u and one uncovered tile
+          if (o >= 0 && IsAvail(o)) return true;
+          continue;
         }
+        for (int l = 0; l < nBelow[y]; ++l)  // under a tile under u alone
+          if (kind[below[y][l]] == ku && cover[below[y][l]] == 1) return true;
       }
+      if ((KindsOneTapAway(away) >> ku) & 1u) return true;  // under another uncovered tile
+    } else if (freeCount >= 2) {
+      return true;
+    } else if (freeCount == 1) {  // the third under u and that tile, or either alone
+      auto under = [&](int top, int y) { return std::find(below[top], below[top] + nBelow[top], y) != below[top] + nBelow[top]; };
+      for (int top : {u, freeTile})
+        for (int j = 0; j < nBelow[top]; ++j) {
+          int y = below[top][j];
+          if (y != freeTile && kind[y] == ku && cover[y] == under(u, y) + under(freeTile, y)) return true;
+        }
+    }
     // u over a tile the triple needs.
     for (int j = 0; j < nBelow[u]; ++j) {
       int x = below[u][j];
       int kx = kind[x];
-      int other = OtherCover(x, u);
-      if (tray[kx] == 2 && (other == -1 || (other >= 0 && IsAvail(other)))) return true;
-      if (tray[kx] == 1) {
-        if (other >= 0 && kind[other] == kx && IsAvail(other)) return true;
-        if (other == -1)
-          for (int w = 0; w < words; ++w)
-            for (uint64_t bits = kindMask[kx][w] & ~removed.w[w]; bits; bits &= bits - 1) {
-              int q = (w << 6) | __builtin_ctzll(bits);
-              if (q != x && q != u && CoveredOnlyBy(q, u, x)) return true;
-            }
+      if (cover[x] != 1) {  // under u and one uncovered tile: of a kind at two, or at one and that tile its partner
+        if (cover[x] != 2 || tray[kx] == 0) continue;
+        int other = OtherCover(x, u);
+        if (other >= 0 && IsAvail(other) && (tray[kx] == 2 || kind[other] == kx)) return true;
+        continue;
       }
-      if (other != -1) continue;
-      // x under u alone: a tile under x alone, of a kind at two, or of x's kind at one.
-      for (int l = 0; l < nBelow[x]; ++l) {
+      if (tray[kx] == 2) return true;
+      // x under u alone.
+      if (tray[kx] == 1) {
+        if (availCount[kx] > (kx == ku ? 1 : 0)) return true;  // another of its kind uncovered
+        for (int l = 0; l < nBelow[u]; ++l) {
+          int q = below[u][l];
+          if (q != x && kind[q] == kx && cover[q] == 1) return true;
+        }
+      }
+      for (int l = 0; l < nBelow[x]; ++l) {  // a tile under x alone
         int z = below[x][l];
-        if (!CoveredOnlyBy(z, x, -1)) continue;
-        if (tray[kind[z]] == 2 || (kind[z] == kx && tray[kx] == 1)) return true;
+        if (cover[z] == 1 && (tray[kind[z]] == 2 || (kind[z] == kx && tray[kx] == 1))) return true;
       }
     }
     return false;
