@@ -344,7 +344,8 @@ BENCHMARK(BM_SolveDenseImpossibleDeals)->Unit(benchmark::kMillisecond)->Iteratio
 
 // The dense deals nearest the one-second budget, each to its verdict with a solver of its own
 // (as a fresh search would), with the refusals near a full tray (at four; at five with a triple
-// to hand; a pair at five in one order) on or off. The impossible ones in one run, the winnable
+// to hand; a pair at five in one order) off (0), on (1), and on with the first-triple test at
+// four in place of the plain one (2). The impossible ones in one run, the winnable
 // ones with restarts; states entered are the measure, the time is for the record.
 void BM_SolveDenseDealsNearTheBudget(benchmark::State& state) {
   const DenseSet& d = Dense();
@@ -366,6 +367,7 @@ void BM_SolveDenseDealsNearTheBudget(benchmark::State& state) {
       SolverOptions so;
       so.restarts = p.restarts;
       so.twoStep = so.tripleFirst = so.pairOnce = near;
+      so.firstTriple = state.range(0) == 2;
       SolveResult r = Solver(d.boards[p.deal], so).Solve(d.kinds[p.deal], SolveLimits{40'000'000, 0});
       if (r.verdict == Verdict::Unknown) {
         state.SkipWithError("a deal stayed unknown");
@@ -379,7 +381,7 @@ void BM_SolveDenseDealsNearTheBudget(benchmark::State& state) {
   state.counters["states"] = static_cast<double>(states) / static_cast<double>(state.iterations());
   state.counters["states/s"] = static_cast<double>(states) / seconds;
 }
-BENCHMARK(BM_SolveDenseDealsNearTheBudget)->Arg(0)->Arg(1)->ArgName("near")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SolveDenseDealsNearTheBudget)->Arg(0)->Arg(1)->Arg(2)->ArgName("near")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Verdicts of ordinary deals of a shipped chapter (every level, eight deals each): the time a
 // deal costs in the report and in the generator.

@@ -24,7 +24,7 @@
 //    * the taps a line's first triple needs (its kind's tiles and all the tiles over them) can
 //      come before the line's other taps: with four in the tray, where at most three fit
 //      (the triple's last tap included), a tap that is no triple is refused unless it is among
-//      such three for some kind;
+//      such three for some kind (an option, off by default);
 //    * with five, of two uncovered tiles of a kind at one, the earlier is not tried first
 //      when it uncovers no triple: after it comes the other or a triple to hand, and either
 //      order reaches the same state;
@@ -70,7 +70,10 @@ struct SolverOptions {
   bool forcedTriple = true;
   bool clearKind = true;  // a kind with every remaining tile uncovered, room permitting: only it
   bool sixBound = true;  // refuse taps to six in the tray that leave no triple uncovered
-  bool firstTriple = true;  // at four: only taps among the three tiles some first triple needs (twoStep then idle)
+  // At four: only taps among the three tiles some first triple needs (twoStep then idle).
+  // Off: it spares more states than twoStep on deals proved impossible, but moves some wins
+  // to later runs of the restart schedule.
+  bool firstTriple = false;
   bool twoStep = true;  // at four: refuse taps that are not two taps from a new triple
   bool pairOnce = true;  // at five: a pair of a kind at one in one order only, where the order matters not
   bool tripleFirst = true;  // at five with a triple to hand: refuse taps to six that uncover no new triple

@@ -430,11 +430,13 @@ TEST(Solver, WinsTheDealsThatASlipInARefusalWouldLose) {
   for (const Written& w : deals) {
     Deal d = Read(w);
     ASSERT_EQ(d.level.TileCount(), static_cast<int>(d.kinds.size())) << w.why;
-    for (bool restarts : {false, true}) {
+    for (int variant = 0; variant < 4; ++variant) {
       SolverOptions o;
-      o.restarts = restarts;
+      o.restarts = variant & 1;
+      o.firstTriple = variant & 2;
       SolveResult r = Solver(BoardOf(d.level), o).Solve(d.kinds);
-      ASSERT_EQ(r.verdict, Verdict::Solved) << w.why << (restarts ? ", restarts" : ", one run");
+      ASSERT_EQ(r.verdict, Verdict::Solved) << w.why << (o.restarts ? ", restarts" : ", one run")
+                                           << (o.firstTriple ? ", first triple" : "");
       std::string why;
       EXPECT_TRUE(trayrules::ReplayWins(d.level.Positions, d.kinds, r.taps, &why)) << why;
     }
