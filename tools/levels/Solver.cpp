@@ -237,7 +237,8 @@ struct Solver::Impl {
       const BoardTile& t = b.tiles[static_cast<size_t>(i)];
       nBelow[i] = t.nBelow;
       nAbove[i] = t.nAbove;
-      for (int j = 0; j < t.nAbove; ++j) above[i][j] = t.above[j];
+      // A stray number (a hand-made board) reads as the tile itself: a cover never uncovered.
+      for (int j = 0; j < t.nAbove; ++j) above[i][j] = t.above[j] < size ? t.above[j] : static_cast<uint8_t>(i);
       for (int j = 0; j < t.nBelow; ++j) below[i][j] = t.below[j];
     }
     FindDominance();
