@@ -345,6 +345,47 @@ void BM_SolveDenseImpossibleDeals(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveDenseImpossibleDeals)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The dense deals nearest the one-second budget, each to its verdict with a solver of its own
+// (as a fresh search would), with the refusals near a full tray (at four; at five with a triple
+// to hand; a pair at five in one order) off (0), on (1), and on with the first-triple test at
+// four in place of the plain one (2). The impossible ones in one run, the winnable
+// ones with restarts; states entered are the measure, the time is for the record.
+void BM_SolveDenseDealsNearTheBudget(benchmark::State& state) {
+  const DenseSet& d = Dense();
+  struct Picked {
+    size_t deal;
+    bool restarts;
+  };
+  const Picked picked[] = {{129, false}, {212, false}, {261, false}, {30, true},
+                           {157, true},  {244, true},  {281, true}};
+  bool near = state.range(0) != 0;
+  uint64_t states = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    for (const Picked& p : picked) {
+      if (p.deal >= d.kinds.size()) {
+        state.SkipWithError("fewer dense deals than expected");
+        return;
+      }
+      SolverOptions so;
+      so.restarts = p.restarts;
+      so.twoStep = so.tripleFirst = so.pairOnce = near;
+      so.firstTriple = state.range(0) == 2;
+      SolveResult r = Solver(d.boards[p.deal], so).Solve(d.kinds[p.deal], SolveLimits{40'000'000, 0});
+      if (r.verdict == Verdict::Unknown) {
+        state.SkipWithError("a deal stayed unknown");
+        return;
+      }
+      states += r.nodes;
+      seconds += r.seconds;
+      state.counters["states_" + std::to_string(p.deal)] = static_cast<double>(r.nodes);
+    }
+  }
+  state.counters["states"] = static_cast<double>(states) / static_cast<double>(state.iterations());
+  state.counters["states/s"] = static_cast<double>(states) / seconds;
+}
+BENCHMARK(BM_SolveDenseDealsNearTheBudget)->Arg(0)->Arg(1)->Arg(2)->ArgName("near")->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Verdicts of ordinary deals of a shipped chapter (every level, eight deals each): the time a
 // deal costs in the report and in the generator.
 void BM_SolveShippedChapter(benchmark::State& state) {

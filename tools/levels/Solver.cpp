@@ -291,6 +291,8 @@ struct Solver::Impl {
       const BoardTile& t = b.tiles[static_cast<size_t>(i)];
       nBelow[i] = t.nBelow;
       nAbove[i] = t.nAbove;
+      // A stray number (a hand-made board) reads as the tile itself: a cover never uncovered.
+      for (int j = 0; j < t.nAbove; ++j) above[i][j] = t.above[j] < size ? t.above[j] : static_cast<uint8_t>(i);
       for (int j = 0; j < t.nBelow; ++j) below[i][j] = t.below[j];
     }
     std::memset(belowSet, 0, sizeof belowSet);
@@ -357,6 +359,7 @@ struct Solver::Impl {
   uint64_t zobBit[64][kWords] = {};  // per bit of the hash, the tiles whose number has it
   uint8_t nBelow[kMaxTiles], nAbove[kMaxTiles];
   uint8_t below[kMaxTiles][kMaxNeighbours];
+  uint8_t above[kMaxTiles][kMaxNeighbours];
   uint64_t dominatedBy[kMaxTiles][kWords];  // per tile, the tiles that dominate it (FindDominance)
   uint64_t belowSet[kMaxTiles][kWords];  // per tile, the tiles directly below it
 
@@ -616,6 +619,274 @@ struct Solver::Impl {
     return false;
   }
 
+  // With five in the tray and a triple to hand (a tile of a kind with two in the tray
+  // uncovered), a tap that is no triple leaves six, and the next tap must then be a triple. If
+  // that triple was to hand already, tapping it first and this tap second reaches the same
+  // state with the tray lower on the way. So some winning line, if any, starts with a triple
+  // or with a tap that uncovers a new one: SixLeavesATriple's test, which AddKind applies.
+  bool TripleToHandAtFive(uint64_t tripleKinds) const {
+    return opt.tripleFirst && trayTotal == 5 && tripleKinds != 0;
+  }
+
+  // With four in the tray, a tap that is no triple leaves five, and one of the next two taps
+  // must then be a triple. A triple to hand already (a kind with two in the tray, a tile of it
+  // uncovered) can be tapped first instead: the taps before it are of other kinds, so moving it
+  // ahead only lowers the tray on the way to the same state. So some winning line, if any,
+  // starts with a triple, or with a tap after which a new triple is to hand, or one tap away
+  // from it (SixLeavesATriple then, of some tap that is no triple): only those are kept.
+  // A tap that makes a new triple to hand keeps it so after any other tap (a tile that
+  // dominates it would make one too, so the list shows it): then every tap is kept.
+  int KeepTapsNearANewTriple(uint8_t* out, uint16_t* keys, int m) {
+    for (int i = 0; i < m; ++i)
+      if (tray[kind[out[i]]] != 2 && SixLeavesATriple(out[i])) return m;
+    TapsNearby near;
+    int kept = 0;
+    for (int i = 0; i < m; ++i) {
+      int t = out[i];
+      if (tray[kind[t]] == 2 || NextLeavesATriple(t, near)) {
+        out[kept] = out[i];
+        keys[kept++] = keys[i];
+      } else {
+        ++deadEnds;
+      }
+    }
+    return kept;
+  }
+  // After tapping u (no triple, making none to hand), does some tap that is no triple make a
+  // triple to hand? None does now (see KeepTapsNearANewTriple), so only what u changes can:
+  // its kind's tray count, the tiles it uncovers and the tiles it leaves under one cover.
+  // fromHere: the kinds that taps of kinds not at two would uncover with one more cover gone;
+  // self: the kinds of such taps that would uncover a tile of their own kind.
+  struct TapsNearby {
+    bool ready = false;
+    uint64_t fromHere = 0, self = 0;
+  };
+  void FindTapsNearby(TapsNearby& near) const {
+    near.ready = true;
+    for (int w = 0; w < words; ++w)
+      for (uint64_t bits = avail[w]; bits; bits &= bits - 1) {
+        int v = (w << 6) | __builtin_ctzll(bits);
+        int kv = kind[v];
+        if ((trayTwo >> kv) & 1u) continue;
+        bool own = false;
+        for (int j = 0; j < nBelow[v]; ++j) {
+          int b = below[v][j];
+          if (cover[b] != 1) continue;
+          near.fromHere |= uint64_t{1} << kind[b];
+          own = own || kind[b] == kv;
+        }
+        if (own) near.self |= uint64_t{1} << kv;
+      }
+  }
+  bool NextLeavesATriple(int u, TapsNearby& near) const {
+    int ku = kind[u];
+    uint64_t bu = uint64_t{1} << ku;
+    bool hadOne = tray[ku] == 1;
+    uint64_t two = hadOne ? trayTwo | bu : trayTwo;  // after u
+    uint64_t one = hadOne ? trayOne & ~bu : trayOne | bu;
+    int freed[kMaxNeighbours], nFreed = 0;
+    bool uFreesOwn = false;
+    for (int j = 0; j < nBelow[u]; ++j)
+      if (cover[below[u][j]] == 1) {
+        freed[nFreed++] = below[u][j];
+        uFreesOwn = uFreesOwn || kind[below[u][j]] == ku;
+      }
+    auto count = [&](int k) {  // uncovered tiles of kind k after u
+      int c = availCount[k] - (k == ku);
+      for (int x = 0; x < nFreed; ++x) c += kind[freed[x]] == k;
+      return c;
+    };
+    if (!hadOne && count(ku) >= 2) return true;  // a pair of u's kind, now at one
+    for (int x = 0; x < nFreed; ++x) {
+      int b = freed[x], kb = kind[b];
+      if (((one >> kb) & 1u) && count(kb) >= 2) return true;
+      for (int j = 0; j < nBelow[b]; ++j) {
+        int c = below[b][j];
+        if (cover[c] != 1) continue;
+        if (((two >> kind[c]) & 1u) || (kind[c] == kb && ((one >> kb) & 1u))) return true;
+      }
+    }
+    // A tile under u and one other: that one uncovers it now.
+    for (int j = 0; j < nBelow[u]; ++j) {
+      int b = below[u][j];
+      if (cover[b] != 2) continue;
+      for (int a = 0; a < nAbove[b]; ++a) {
+        int v = above[b][a];
+        if (v == u || !((avail[v >> 6] >> (v & 63)) & 1u)) continue;
+        int kv = kind[v], kb = kind[b];
+        if ((two >> kv) & 1u) continue;
+        if (((two >> kb) & 1u) || (kb == kv && ((one >> kv) & 1u))) return true;
+      }
+    }
+    // Other taps that uncover a tile of u's kind, now at two; or, at one, of their own kind
+    // when it is u's. (A tap of u's kind that frees its own kind: u, when only u is uncovered
+    // of it, and else there is a pair now.)
+    if (!near.ready) FindTapsNearby(near);
+    if (hadOne) return (near.fromHere & bu) != 0;
+    return !uFreesOwn && (near.self & bu) != 0;
+  }
+
+  // Take a winning line and its first triple: the taps before it that the triple needs (its
+  // kind's tiles and every tile over them, which must go first) can come first, in their
+  // order, then the triple, then the other taps before it. Those others meet no triple on
+  // the way either, and the tray is never higher than on the line itself. So some winning
+  // line, if any, starts with a triple or with a tap among the tiles some first triple needs,
+  // and as the tray holds six before the triple, these number at most seven less the tray.
+  // With four: three, a tap included (InReachOfAFirstTriple); the others are refused.
+  int KeepTapsTowardsAFirstTriple(uint8_t* out, uint16_t* keys, int m) {
+    OneTapAway away;
+    int kept = 0;
+    for (int i = 0; i < m; ++i) {
+      int t = out[i];
+      if (tray[kind[t]] == 2 || InReachOfAFirstTriple(t, away)) {
+        out[kept] = out[i];
+        keys[kept++] = keys[i];
+      } else {
+        ++deadEnds;
+      }
+    }
+    return kept;
+  }
+  bool IsAvail(int t) const { return (avail[t >> 6] >> (t & 63)) & 1u; }
+  // The one remaining tile over t other than a, or -1 when there is none, -2 when more.
+  int OtherCover(int t, int a) const {
+    int found = -1;
+    for (int j = 0; j < nAbove[t]; ++j) {
+      int c = above[t][j];
+      if (c == a || ((removed.w[c >> 6] >> (c & 63)) & 1u)) continue;
+      if (found >= 0) return -2;
+      found = c;
+    }
+    return found;
+  }
+  // The kinds of the tiles under one cover that is uncovered (found once per state, if asked).
+  struct OneTapAway {
+    bool ready = false;
+    uint64_t kinds = 0;
+  };
+  uint64_t KindsOneTapAway(OneTapAway& away) const {
+    if (!away.ready) {
+      away.ready = true;
+      for (int w = 0; w < words; ++w)
+        for (uint64_t bits = avail[w]; bits; bits &= bits - 1) {
+          int v = (w << 6) | __builtin_ctzll(bits);
+          for (int j = 0; j < nBelow[v]; ++j)
+            if (cover[below[v][j]] == 1) away.kinds |= uint64_t{1} << kind[below[v][j]];
+        }
+    }
+    return away.kinds;
+  }
+  // With four in the tray: is u (no triple) among three tiles or fewer that hold the tiles a
+  // triple needs (as many of a kind as bring it to three) and all the tiles over them? A tile
+  // under u alone is free once u is gone (cover 1); tiles two layers apart never cover each
+  // other, which keeps the cases few.
+  bool InReachOfAFirstTriple(int u, OneTapAway& away) const {
+    int ku = kind[u];
+    // u one of the triple's own tiles: one or two more of its kind, each uncovered or under
+    // nothing but the others and at most one more tile.
+    int freeCount = availCount[ku] - 1, freeTile = -1;
+    if (tray[ku] == 0 && freeCount == 1)  // the one other uncovered tile of u's kind
+      for (int w = 0; w < words && freeTile < 0; ++w)
+        for (uint64_t bits = avail[w] & kindMask[ku][w]; bits && freeTile < 0; bits &= bits - 1)
+          if (((w << 6) | __builtin_ctzll(bits)) != u) freeTile = (w << 6) | __builtin_ctzll(bits);
+    for (int j = 0; j < nBelow[u]; ++j) {
+      int y = below[u][j];
+      if (kind[y] == ku && cover[y] == 1) {
+        ++freeCount;
+        freeTile = y;
+      }
+    }
+    if (tray[ku] == 1) {
+      if (freeCount >= 1) return true;
+      for (int j = 0; j < nBelow[u]; ++j) {
+        int y = below[u][j];
+        if (cover[y] != 1) {
+          if (kind[y] != ku || cover[y] != 2) continue;
+          int o = OtherCover(y, u);  // under u and one uncovered tile
+          if (o >= 0 && IsAvail(o)) return true;
+          continue;
+        }
+        for (int l = 0; l < nBelow[y]; ++l)  // under a tile under u alone
+          if (kind[below[y][l]] == ku && cover[below[y][l]] == 1) return true;
+      }
+      if ((KindsOneTapAway(away) >> ku) & 1u) return true;  // under another uncovered tile
+    } else if (freeCount >= 2) {
+      return true;
+    } else if (freeCount == 1) {  // the third under u and that tile, or either alone
+      auto under = [&](int top, int y) { return std::find(below[top], below[top] + nBelow[top], y) != below[top] + nBelow[top]; };
+      for (int top : {u, freeTile})
+        for (int j = 0; j < nBelow[top]; ++j) {
+          int y = below[top][j];
+          if (y != freeTile && kind[y] == ku && cover[y] == under(u, y) + under(freeTile, y)) return true;
+        }
+    }
+    // u over a tile the triple needs.
+    for (int j = 0; j < nBelow[u]; ++j) {
+      int x = below[u][j];
+      int kx = kind[x];
+      if (cover[x] != 1) {  // under u and one uncovered tile: of a kind at two, or at one and that tile its partner
+        if (cover[x] != 2 || tray[kx] == 0) continue;
+        int other = OtherCover(x, u);
+        if (other >= 0 && IsAvail(other) && (tray[kx] == 2 || kind[other] == kx)) return true;
+        continue;
+      }
+      if (tray[kx] == 2) return true;
+      // x under u alone.
+      if (tray[kx] == 1) {
+        if (availCount[kx] > (kx == ku ? 1 : 0)) return true;  // another of its kind uncovered
+        for (int l = 0; l < nBelow[u]; ++l) {
+          int q = below[u][l];
+          if (q != x && kind[q] == kx && cover[q] == 1) return true;
+        }
+      }
+      for (int l = 0; l < nBelow[x]; ++l) {  // a tile under x alone
+        int z = below[x][l];
+        if (cover[z] == 1 && (tray[kind[z]] == 2 || (kind[z] == kx && tray[kx] == 1))) return true;
+      }
+    }
+    return false;
+  }
+
+  // With five in the tray, two uncovered tiles x, y of a kind at one make a triple in either
+  // order, through six. If x uncovers no tile of a kind at two or of its own, the tap after it
+  // is y or a triple that was to hand: y then x reaches the same state, and a triple to hand
+  // can come first (the tray only lower on the way). So with both in the list, such an x is
+  // dropped in favour of y: when y uncovers a triple, or is such a tile too and comes later.
+  int OnePairOrder(uint8_t* out, uint16_t* keys, int m) {
+    uint64_t pairs = 0;
+    for (uint64_t bits = trayOne & availKinds; bits; bits &= bits - 1)
+      if (availCount[__builtin_ctzll(bits)] == 2) pairs |= uint64_t{1} << __builtin_ctzll(bits);
+    if (pairs == 0) return m;
+    int kept = 0;
+    for (int i = 0; i < m; ++i) {
+      int t = out[i];
+      int k = kind[t];
+      if ((pairs >> k) & 1u) {
+        int other = -1;
+        for (int w = 0; w < words; ++w)
+          for (uint64_t bits = avail[w] & kindMask[k][w]; bits; bits &= bits - 1)
+            if (((w << 6) | __builtin_ctzll(bits)) != t) other = (w << 6) | __builtin_ctzll(bits);
+        bool listed = false;
+        for (int j = 0; j < m; ++j) listed = listed || out[j] == other;
+        if (listed && !UncoversATriple(t) && (t < other || UncoversATriple(other))) {
+          ++deadEnds;
+          continue;
+        }
+      }
+      out[kept] = out[i];
+      keys[kept++] = keys[i];
+    }
+    return kept;
+  }
+  // Does tapping t uncover a tile of a kind at two in the tray, or of t's own kind?
+  bool UncoversATriple(int t) const {
+    for (int j = 0; j < nBelow[t]; ++j) {
+      int b = below[t][j];
+      if (cover[b] == 1 && (((trayTwo >> kind[b]) & 1u) || kind[b] == kind[t])) return true;
+    }
+    return false;
+  }
+
   void MakeDigMasks() {
     uint8_t weight[kMaxKindsSolver] = {};
     uint8_t touched[kMaxNeighbours * (kMaxNeighbours + 1)];
@@ -771,24 +1042,33 @@ struct Solver::Impl {
       for (uint64_t bits = byCat[2]; bits; bits &= bits - 1) deadEnds += availCount[__builtin_ctzll(bits)];
       cats = 2;
     }
+    bool filterNew = !filterSix && TripleToHandAtFive(byCat[0]);
     for (int cat = 0; cat < cats; ++cat) {
       for (uint64_t bits = byCat[cat]; bits; bits &= bits - 1) {
         int k = __builtin_ctzll(bits);
         int from = m;
-        m = AddKind(k, out, m, filterSix);
+        m = AddKind(k, out, m, filterSix || (filterNew && cat > 0));
         int company = availCount[k] - 1;
         if (company > 3) company = 3;
-        int kept = from;
         for (int x = from; x < m; ++x) {
           int t = out[x];
-          if (IsSleeping(t)) continue;
-          memo.Prefetch(hash ^ zob[t]);  // early, so the probe has landed when the child is tried
-          out[kept] = static_cast<uint8_t>(t);
-          keys[kept++] = MoveKey(t, cat, company);
+          // Early, so the probe has landed when the child is tried.
+          if (!IsSleeping(t)) memo.Prefetch(hash ^ zob[t]);
+          keys[x] = MoveKey(t, cat, company);
         }
-        m = kept;
       }
     }
+    // The refusals near a full tray judge the whole list; sleepers leave it after them.
+    if (opt.firstTriple && trayTotal == 4) m = KeepTapsTowardsAFirstTriple(out, keys, m);
+    else if (opt.twoStep && trayTotal == 4) m = KeepTapsNearANewTriple(out, keys, m);
+    if (opt.pairOnce && trayTotal == 5) m = OnePairOrder(out, keys, m);
+    int awake = 0;
+    for (int i = 0; i < m; ++i) {
+      if (IsSleeping(out[i])) continue;
+      out[awake] = out[i];
+      keys[awake++] = keys[i];
+    }
+    m = awake;
     for (int i = 1; i < m; ++i) {  // insertion sort: short lists, mostly in order already
       uint16_t kk = keys[i];
       uint8_t tt = out[i];

@@ -19,10 +19,21 @@
 //    towards the kinds in the tray, and shuffled ones), all sharing the memo, so that no
 //    single bad order decides the time; the search stays exact (a run that ends within its
 //    budget is a proof either way);
-//  - four sound prunings:
+//  - sound prunings:
 //    * with five in the tray, a tap that is no triple leaves six, and then only a triple does
 //      not lose: unless the tap leaves a tile of a kind with two in the tray uncovered, it is
 //      refused before its state is entered (no memo probe, no move list);
+//    * a triple to hand (a tile of a kind with two in the tray uncovered) that a line taps
+//      as its first triple can come first instead, the tray only lower on the way: so near a
+//      full tray a tap that is no triple is refused unless it brings a new triple to hand in
+//      time (with five: at once; with four: at once or after one more tap);
+//    * the taps a line's first triple needs (its kind's tiles and all the tiles over them) can
+//      come before the line's other taps: with four in the tray, where at most three fit
+//      (the triple's last tap included), a tap that is no triple is refused unless it is among
+//      such three for some kind;
+//    * with five, of two uncovered tiles of a kind at one, the earlier is not tried first
+//      when it uncovers no triple: after it comes the other or a triple to hand, and either
+//      order reaches the same state;
 //    * dominance: of two uncovered tiles of one kind, the one whose remaining tiles below
 //      are a subset of the other's is never better (the other frees at least as much and
 //      both leave the same tray), so only maximal ones are tried;
@@ -67,6 +78,13 @@ struct SolverOptions {
   bool sixBound = true;  // refuse taps to six in the tray that leave no triple uncovered
   bool memoFilter = true;  // a bitmap of this search's hashes, so that most misses read no bucket
   bool sleepSets = true;   // a tap that failed is not tried again after another one (see the header)
+  // At four: only taps among the three tiles some first triple needs (twoStep then idle).
+  // It spares more states than twoStep where a deal is impossible, and though it moves some
+  // wins to later runs of the restart schedule, it leaves fewer dense deals undecided in all.
+  bool firstTriple = true;
+  bool twoStep = true;  // at four: refuse taps that are not two taps from a new triple
+  bool pairOnce = true;  // at five: a pair of a kind at one in one order only, where the order matters not
+  bool tripleFirst = true;  // at five with a triple to hand: refuse taps to six that uncover no new triple
   bool restarts = true;             // false: one run in the first order, unbounded
   uint64_t firstRunBudget = 256;    // states entered in each run of the first round
 };

@@ -86,6 +86,11 @@ TEST(Solver, CountsStatesEnteredApartFromMemoHits) {
   SolverOptions one;
   one.restarts = false;
   one.sleepSets = false;  // which leave the memo nothing to do on these stacks (see below)
+  // The bounds at four and at five with a triple to hand leave the stacks too few states to
+  // show the memo at work.
+  one.twoStep = false;
+  one.firstTriple = false;
+  one.tripleFirst = false;
   SolveResult plain = Solver(b, one).Solve(d.kinds);
   ASSERT_EQ(plain.verdict, Verdict::Impossible);
   EXPECT_EQ(plain.runs, 1);
@@ -239,6 +244,7 @@ struct BoardFamily {
   int width, height;         // grid cells tiles are placed on
   int minTriples, tripleSpan;
   int minSolved, minImpossible;  // the sample must hold both answers to mean anything
+  int tilesPerKind = 3;          // about: 6 deals most kinds twice
 };
 
 class SolverAgreement : public ::testing::TestWithParam<BoardFamily> {};
@@ -264,7 +270,7 @@ std::vector<Deal> SmallDeals(const BoardFamily& f) {
     if (placed < target) continue;
     while (!lay.empty() && lay.back().empty()) lay.pop_back();
     if (std::any_of(lay.begin(), lay.end(), [](const auto& l) { return l.empty(); })) continue;
-    int kinds = target / 3 - static_cast<int>(rng() % 2);
+    int kinds = std::max(2, target / f.tilesPerKind - static_cast<int>(rng() % 2));
     GameLevel lv = MakeLevel(lay, kinds);
     std::vector<int> dealt;
     for (int k = 0; k < kinds; ++k) dealt.insert(dealt.end(), static_cast<size_t>(lv.Types[static_cast<size_t>(k)]), k + 1);
@@ -306,7 +312,12 @@ TEST_P(SolverAgreement, AgreesWithExhaustiveSearchOnSmallBoards) {
       o.forcedTriple = variant & 2;
       o.clearKind = variant % 3 != 0;
       o.sixBound = variant < 12;
-      o.sleepSets = variant % 5 != 4;
+      o.sleepSets = variant % 8 != 5;
+      // Each off in a few variants, spread over the other rules' combinations.
+      o.twoStep = variant % 5 != 0;
+      o.tripleFirst = variant % 7 != 1;
+      o.pairOnce = variant % 9 != 4;
+      o.firstTriple = variant / 3 % 2 == 0;
       o.memoLog2Buckets = 8;
       // One run in one order; or restarts from runs of a single state, so that every order
       // and the memo shared across runs take part in the verdict.
@@ -334,9 +345,105 @@ INSTANTIATE_TEST_SUITE_P(
         // More kinds on a few more cells (18 or 21 tiles), so that winning lines pass through
         // five and six in the tray with pairs still to uncover.
         BoardFamily{"tall", 777001, 400, 4, 3, 6, 3, 6, 2, 40, 15},
-        BoardFamily{"deep", 777001, 400, 5, 3, 8, 2, 6, 2, 40, 15}),
+        BoardFamily{"deep", 777001, 400, 5, 3, 8, 2, 6, 2, 40, 15},
+        // Fewer kinds of six tiles: two uncovered of a kind with more below, the case of the
+        // orders through five and six in the tray.
+        BoardFamily{"sixes", 515151, 300, 5, 3, 7, 3, 8, 3, 40, 2, 4}),
     [](const ::testing::TestParamInfo<BoardFamily>& i) { return std::string(i.param.name); });
 
+// The refusals at four and five in the tray on boards too large for the exhaustive search (up
+// to 60 tiles, more kinds of six): each rule alone and all of them must give the verdict of
+// the search without them, and every win must replay. Here the situations they act on (pairs
+// with more of their kind below, taps one cover away from a triple) are common.
+TEST(Solver, RefusalsNearAFullTrayKeepTheVerdictOnLargerBoards) {
+  BoardFamily wide{"wide", 4242, 800, 4, 3, 9, 4, 12, 9, 0, 0, 4};
+  int solved = 0, impossible = 0;
+  for (const Deal& d : SmallDeals(wide)) {
+    Board board = BoardOf(d.level);
+    SolverOptions plain;
+    plain.twoStep = plain.tripleFirst = plain.pairOnce = plain.firstTriple = false;
+    plain.memoLog2Buckets = 12;
+    SolveResult want = Solver(board, plain).Solve(d.kinds, SolveLimits{300'000, 0});
+    if (want.verdict == Verdict::Unknown) continue;
+    (want.verdict == Verdict::Solved ? solved : impossible) += 1;
+    for (int rules = 1; rules < 16; ++rules) {
+      SolverOptions o = plain;
+      o.twoStep = rules & 1;
+      o.tripleFirst = rules & 2;
+      o.pairOnce = rules & 4;
+      o.firstTriple = rules & 8;
+      o.restarts = rules < 14;  // the last ones also in one run of the first order
+      SolveResult r = Solver(board, o).Solve(d.kinds);
+      ASSERT_EQ(r.verdict, want.verdict) << "rules " << rules << "\n" << d.level.Positions[0];
+      if (r.verdict == Verdict::Solved) {
+        std::string why;
+        EXPECT_TRUE(trayrules::ReplayWins(d.level.Positions, d.kinds, r.taps, &why)) << why;
+      }
+    }
+  }
+  EXPECT_GT(solved, 100);
+  EXPECT_GT(impossible, 20);
+}
+
+// Winnable deals that random samples seldom hold, each found by searching for one that a
+// plausible slip in a refusal would lose (a replayed win proves them winnable): layers as
+// "x,y" cells bottom up, "|" between layers; then kinds.
+struct Written {
+  const char* layers;
+  std::vector<int> kinds;
+  const char* why;
+};
+
+Deal Read(const Written& w) {
+  std::vector<std::vector<GridPos>> lay(1);
+  std::string text = w.layers;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string tok = text.substr(at, end - at);
+    at = end + 1;
+    if (tok.empty()) continue;
+    if (tok == "|") {
+      lay.emplace_back();
+      continue;
+    }
+    size_t comma = tok.find(',');
+    lay.back().push_back({std::stoi(tok.substr(0, comma)), std::stoi(tok.substr(comma + 1))});
+  }
+  int kinds = *std::max_element(w.kinds.begin(), w.kinds.end());
+  return {MakeLevel(lay, kinds), w.kinds};
+}
+
+TEST(Solver, WinsTheDealsThatASlipInARefusalWouldLose) {
+  const Written deals[] = {
+      {"2,2 5,0 0,1 3,0 7,3 | 4,2 3,0 1,3 7,1 1,0 5,0 6,3 | 6,1 8,2 1,3 8,0 3,1 3,3 0,1 | "
+       "0,3 7,2 2,3 4,0 0,1 6,0 2,1 5,2 | 4,1 8,1 2,0 1,2 6,1 8,3 3,3 | 4,0 4,2 1,2 8,2 6,1",
+       {2, 3, 5, 1, 2, 2, 7, 4, 2, 4, 9, 3, 8, 6, 7, 8, 6, 3, 4, 4, 1, 9, 2, 1, 2, 3, 9, 4, 1, 4, 1, 3, 7, 5, 6, 1, 3, 5, 8},
+       "at four, a tap that leaves two of its kind uncovered (now at one) is kept"},
+      {"0,0 2,2 4,2 3,0 0,2 | 6,0 3,0 1,0 3,2 0,2 | 5,0 0,0 6,2 3,1 1,2 | 2,2 6,1 0,2 4,2 4,0 0,0 2,0 | "
+       "4,2 3,0 1,2 6,2 6,0",
+       {7, 2, 8, 6, 1, 2, 5, 4, 8, 7, 4, 6, 1, 1, 3, 7, 5, 4, 1, 1, 8, 3, 6, 5, 3, 1, 2},
+       "at five, the earlier of a pair is kept when it uncovers a triple"},
+      {"6,0 1,2 2,0 3,2 4,0 5,2 | 3,2 0,2 6,0 6,2 1,0 3,0 | 0,2 2,1 5,1 0,0 | 0,0 5,2 2,0 0,2 5,0 | "
+       "5,1 3,2 0,0 | 3,1 5,1 1,2",
+       {7, 2, 3, 2, 7, 9, 9, 4, 4, 5, 8, 8, 5, 2, 1, 6, 3, 4, 1, 7, 6, 8, 3, 1, 5, 9, 6},
+       "at four, a tap over a tile of a kind at one is kept when another of the kind lies under either"},
+  };
+  for (const Written& w : deals) {
+    Deal d = Read(w);
+    ASSERT_EQ(d.level.TileCount(), static_cast<int>(d.kinds.size())) << w.why;
+    for (int variant = 0; variant < 4; ++variant) {
+      SolverOptions o;
+      o.restarts = variant & 1;
+      o.firstTriple = variant & 2;
+      SolveResult r = Solver(BoardOf(d.level), o).Solve(d.kinds);
+      ASSERT_EQ(r.verdict, Verdict::Solved) << w.why << (o.restarts ? ", restarts" : ", one run")
+                                           << (o.firstTriple ? ", first triple" : "");
+      std::string why;
+      EXPECT_TRUE(trayrules::ReplayWins(d.level.Positions, d.kinds, r.taps, &why)) << why;
+    }
+  }
+}
 
 // The memo packs a key in as many bytes as the board's tiles need, so tile sets are compared
 // over widths from three bytes to 24. Small puzzles sit at either end of the creation order of
@@ -410,7 +517,7 @@ TEST(Solver, MovedBetweenWidthsSearchesAsFresh) {
 // another) are never probed. A sleeper left asleep where it would make seven would prune
 // winning lines: the agreement table above checks that against exhaustive search.
 TEST(Solver, SleepSetsSkipWhatAnotherOrderOfTheSameTapsSettled) {
-  std::vector<Deal> deals = SmallDeals(BoardFamily{"deep", 777001, 80, 5, 3, 8, 2, 6, 2, 0, 0});
+  std::vector<Deal> deals = SmallDeals(BoardFamily{"deep", 777001, 160, 5, 3, 8, 2, 6, 2, 0, 0});
   deals.push_back(SevenKindsInStacks());
   SolverOptions on;
   on.restarts = false;
