@@ -378,10 +378,9 @@ std::string ReportDocument(const std::vector<LayoutReport>& reports, const Analy
   s += "Each level is dealt " + std::to_string(opt.deals) + " times, deal i (from 0) with the game's generator seeded " +
        std::to_string(opt.firstSeed) + " + i (what the game deals after `--seed` with that number; chapter 1 "
        "level 1 with its tutorial arrangement). For each deal the exact solver (no tools) answers winnable, "
-       "impossible, or unknown within " + std::to_string(opt.limits.maxNodes) + " states entered (a few seconds "
-       "at the solver's speed of about 4 million states a second on one core, memo hits and refused taps not "
-       "counted: "
-       "`bench_levels`); the node columns give the states entered per deal. Three bots play each deal: random (uniform over the uncovered tiles), greedy (complete a triple, else make a pair, else "
+       "impossible, or unknown within " + std::to_string(opt.limits.maxNodes) + " states entered (several seconds "
+       "at the solver's speed of 2 to 4 million states a second on one core, memo hits and taps refused near a "
+       "full tray not counted: `bench_levels`); the node columns give the states entered per deal. Three bots play each deal: random (uniform over the uncovered tiles), greedy (complete a triple, else make a pair, else "
        "uncover most) and lookahead (greedy order, each of its best candidates tried with a greedy playout to "
        "the end). " + ToolRuleText(opt) + " The bots use a tool only when their next tap would lose: Match if "
        "the tray holds a pair, else Reset, else Undo. Revives are not counted. Rates are shares of the deals.\n\n";
