@@ -767,71 +767,48 @@ struct Solver::Impl {
   uint64_t KindsOneTapAway(OneTapAway& away) const {
     if (!away.ready) {
       away.ready = true;
+      // The tiles under some uncovered one, as a set, then those of them under one cover.
+      uint64_t under[kWords] = {};
       for (int w = 0; w < words; ++w)
         for (uint64_t bits = avail[w]; bits; bits &= bits - 1) {
-          int v = (w << 6) | __builtin_ctzll(bits);
-          for (int j = 0; j < nBelow[v]; ++j)
-            if (cover[below[v][j]] == 1) away.kinds |= uint64_t{1} << kind[below[v][j]];
+          const uint64_t* b = belowSet[(w << 6) | __builtin_ctzll(bits)];
+          for (int v = 0; v < kWords; ++v) under[v] |= b[v];
         }
+      for (int w = 0; w < kWords; ++w)
+        for (uint64_t bits = under[w] & coverOne[w]; bits; bits &= bits - 1) away.kinds |= uint64_t{1} << kind[(w << 6) | __builtin_ctzll(bits)];
     }
     return away.kinds;
   }
   // With four in the tray: is u (no triple) among three tiles or fewer that hold the tiles a
   // triple needs (as many of a kind as bring it to three) and all the tiles over them? A tile
   // under u alone is free once u is gone (cover 1); tiles two layers apart never cover each
-  // other, which keeps the cases few.
+  // other, which keeps the cases few. Each case only ever says yes, so they come in the order
+  // that costs least: the tiles under u are read once for all of them.
   bool InReachOfAFirstTriple(int u, OneTapAway& away) const {
     int ku = kind[u];
-    // u one of the triple's own tiles: one or two more of its kind, each uncovered or under
-    // nothing but the others and at most one more tile.
-    int freeCount = availCount[ku] - 1, freeTile = -1;
-    if (tray[ku] == 0 && freeCount == 1)  // the one other uncovered tile of u's kind
-      for (int w = 0; w < words && freeTile < 0; ++w)
-        for (uint64_t bits = avail[w] & kindMask[ku][w]; bits && freeTile < 0; bits &= bits - 1)
-          if (((w << 6) | __builtin_ctzll(bits)) != u) freeTile = (w << 6) | __builtin_ctzll(bits);
-    for (int j = 0; j < nBelow[u]; ++j) {
-      int y = below[u][j];
-      if (kind[y] == ku && cover[y] == 1) {
-        ++freeCount;
-        freeTile = y;
-      }
-    }
-    if (tray[ku] == 1) {
-      if (freeCount >= 1) return true;
-      for (int j = 0; j < nBelow[u]; ++j) {
-        int y = below[u][j];
-        if (cover[y] != 1) {
-          if (kind[y] != ku || cover[y] != 2) continue;
-          int o = OtherCover(y, u);  // under u and one uncovered tile
-          if (o >= 0 && IsAvail(o)) return true;
-          continue;
-        }
-        for (int l = 0; l < nBelow[y]; ++l)  // under a tile under u alone
-          if (kind[below[y][l]] == ku && cover[below[y][l]] == 1) return true;
-      }
-      if ((KindsOneTapAway(away) >> ku) & 1u) return true;  // under another uncovered tile
-    } else if (freeCount >= 2) {
-      return true;
-    } else if (freeCount == 1) {  // the third under u and that tile, or either alone
-      auto under = [&](int top, int y) { return std::find(below[top], below[top] + nBelow[top], y) != below[top] + nBelow[top]; };
-      for (int top : {u, freeTile})
-        for (int j = 0; j < nBelow[top]; ++j) {
-          int y = below[top][j];
-          if (y != freeTile && kind[y] == ku && cover[y] == under(u, y) + under(freeTile, y)) return true;
-        }
-    }
-    // u over a tile the triple needs.
+    bool atOne = tray[ku] == 1;  // else at none: u's kind needs one more tile or two
+    if (atOne && availCount[ku] >= 2) return true;  // another of u's kind uncovered
+    int freeUnder = 0, underTile = -1;  // tiles of u's kind under u alone
     for (int j = 0; j < nBelow[u]; ++j) {
       int x = below[u][j];
       int kx = kind[x];
-      if (cover[x] != 1) {  // under u and one uncovered tile: of a kind at two, or at one and that tile its partner
-        if (cover[x] != 2 || tray[kx] == 0) continue;
+      int c = cover[x];
+      if (c == 2) {
+        // Under u and one uncovered tile: of u's kind at one, of a kind at two, or at one and
+        // that tile its partner.
+        if (tray[kx] == 0) continue;
         int other = OtherCover(x, u);
-        if (other >= 0 && IsAvail(other) && (tray[kx] == 2 || kind[other] == kx)) return true;
+        if (other >= 0 && IsAvail(other) && (tray[kx] == 2 || kx == ku || kind[other] == kx)) return true;
         continue;
       }
-      if (tray[kx] == 2) return true;
+      if (c != 1) continue;
       // x under u alone.
+      if (kx == ku) {
+        if (atOne) return true;
+        ++freeUnder;
+        underTile = x;
+      }
+      if (tray[kx] == 2) return true;
       if (tray[kx] == 1) {
         if (availCount[kx] > (kx == ku ? 1 : 0)) return true;  // another of its kind uncovered
         for (int l = 0; l < nBelow[u]; ++l) {
@@ -841,9 +818,34 @@ struct Solver::Impl {
       }
       for (int l = 0; l < nBelow[x]; ++l) {  // a tile under x alone
         int z = below[x][l];
-        if (cover[z] == 1 && (tray[kind[z]] == 2 || (kind[z] == kx && tray[kx] == 1))) return true;
+        if (cover[z] != 1) continue;
+        int kz = kind[z];
+        if (tray[kz] == 2 || (kz == kx && tray[kx] == 1) || (atOne && kz == ku)) return true;
       }
     }
+    if (atOne) return (KindsOneTapAway(away) >> ku) & 1u;  // u's partner under another uncovered tile
+    // u's kind at none: two more of it, each uncovered or under nothing but the others and at
+    // most one more tile.
+    int freeCount = availCount[ku] - 1 + freeUnder;
+    if (freeCount >= 2) return true;
+    if (freeCount == 0) return false;
+    int freeTile = underTile;  // the one free tile: under u, or else the other uncovered one
+    if (freeUnder == 0) {
+      if (slotsFit) {
+        freeTile = kindTile[ku][__builtin_ctzll(kindSlots[ku] & ~(uint64_t{1} << (slotOf[u] & 63)))];
+      } else {
+        for (int w = 0; w < words && freeTile < 0; ++w)
+          for (uint64_t bits = avail[w] & kindMask[ku][w]; bits && freeTile < 0; bits &= bits - 1)
+            if (((w << 6) | __builtin_ctzll(bits)) != u) freeTile = (w << 6) | __builtin_ctzll(bits);
+      }
+    }
+    // The third under u and that tile, or either alone.
+    auto under = [&](int top, int y) { return std::find(below[top], below[top] + nBelow[top], y) != below[top] + nBelow[top]; };
+    for (int top : {u, freeTile})
+      for (int j = 0; j < nBelow[top]; ++j) {
+        int y = below[top][j];
+        if (y != freeTile && kind[y] == ku && cover[y] == under(u, y) + under(freeTile, y)) return true;
+      }
     return false;
   }
 
@@ -1050,23 +1052,21 @@ struct Solver::Impl {
         m = AddKind(k, out, m, filterSix || (filterNew && cat > 0));
         int company = availCount[k] - 1;
         if (company > 3) company = 3;
-        for (int x = from; x < m; ++x) {
-          int t = out[x];
-          // Early, so the probe has landed when the child is tried.
-          if (!IsSleeping(t)) memo.Prefetch(hash ^ zob[t]);
-          keys[x] = MoveKey(t, cat, company);
-        }
+        for (int x = from; x < m; ++x) keys[x] = static_cast<uint16_t>(cat << 2 | company);  // the key's parts, for now
       }
     }
-    // The refusals near a full tray judge the whole list; sleepers leave it after them.
+    // The refusals near a full tray judge the whole list; sleepers leave it after them. Only
+    // the taps kept are fetched and get their keys.
     if (opt.firstTriple && trayTotal == 4) m = KeepTapsTowardsAFirstTriple(out, keys, m);
     else if (opt.twoStep && trayTotal == 4) m = KeepTapsNearANewTriple(out, keys, m);
     if (opt.pairOnce && trayTotal == 5) m = OnePairOrder(out, keys, m);
     int awake = 0;
     for (int i = 0; i < m; ++i) {
-      if (IsSleeping(out[i])) continue;
-      out[awake] = out[i];
-      keys[awake++] = keys[i];
+      int t = out[i];
+      if (IsSleeping(t)) continue;
+      memo.Prefetch(hash ^ zob[t]);  // early, so the probe has landed when the child is tried
+      out[awake] = static_cast<uint8_t>(t);
+      keys[awake++] = MoveKey(t, keys[i] >> 2, keys[i] & 3);
     }
     m = awake;
     for (int i = 1; i < m; ++i) {  // insertion sort: short lists, mostly in order already
