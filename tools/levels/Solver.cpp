@@ -366,6 +366,7 @@ struct Solver::Impl {
   // Per deal.
   uint8_t kind[kMaxTiles];
   uint64_t kindMask[kMaxKindsSolver][kWords];
+  uint64_t kindsBelow[kMaxTiles];  // per tile, the kinds of the tiles directly below it
   // Per tile, the kinds beneath it by weight (bit j of a kind's weight in digMask[t][j]): 2 for
   // a tile directly below, 1 for each way down to a tile two below. Tiles below a remaining
   // one all remain, so this holds for the whole deal.
@@ -636,7 +637,7 @@ struct Solver::Impl {
   // from it (SixLeavesATriple then, of some tap that is no triple): only those are kept.
   // A tap that makes a new triple to hand keeps it so after any other tap (a tile that
   // dominates it would make one too, so the list shows it): then every tap is kept.
-  int KeepTapsNearANewTriple(uint8_t* out, uint16_t* keys, int m) {
+  int KeepTapsNearANewTriple(uint8_t* out, int m) {
     for (int i = 0; i < m; ++i)
       if (tray[kind[out[i]]] != 2 && SixLeavesATriple(out[i])) return m;
     TapsNearby near;
@@ -644,8 +645,7 @@ struct Solver::Impl {
     for (int i = 0; i < m; ++i) {
       int t = out[i];
       if (tray[kind[t]] == 2 || NextLeavesATriple(t, near)) {
-        out[kept] = out[i];
-        keys[kept++] = keys[i];
+        out[kept++] = out[i];
       } else {
         ++deadEnds;
       }
@@ -733,14 +733,13 @@ struct Solver::Impl {
   // line, if any, starts with a triple or with a tap among the tiles some first triple needs,
   // and as the tray holds six before the triple, these number at most seven less the tray.
   // With four: three, a tap included (InReachOfAFirstTriple); the others are refused.
-  int KeepTapsTowardsAFirstTriple(uint8_t* out, uint16_t* keys, int m) {
+  int KeepTapsTowardsAFirstTriple(uint8_t* out, int m) {
     OneTapAway away;
     int kept = 0;
     for (int i = 0; i < m; ++i) {
       int t = out[i];
       if (tray[kind[t]] == 2 || InReachOfAFirstTriple(t, away)) {
-        out[kept] = out[i];
-        keys[kept++] = keys[i];
+        out[kept++] = out[i];
       } else {
         ++deadEnds;
       }
@@ -784,10 +783,10 @@ struct Solver::Impl {
   // under u alone is free once u is gone (cover 1); tiles two layers apart never cover each
   // other, which keeps the cases few. Each case only ever says yes, so they come in the order
   // that costs least: the tiles under u are read once for all of them.
-  bool InReachOfAFirstTriple(int u, OneTapAway& away) const {
+  [[gnu::always_inline]] bool InReachOfAFirstTriple(int u, OneTapAway& away) const {
     int ku = kind[u];
     bool atOne = tray[ku] == 1;  // else at none: u's kind needs one more tile or two
-    if (atOne && availCount[ku] >= 2) return true;  // another of u's kind uncovered
+    if (availCount[ku] >= (atOne ? 2 : 3)) return true;  // the others uncovered
     int freeUnder = 0, underTile = -1;  // tiles of u's kind under u alone
     for (int j = 0; j < nBelow[u]; ++j) {
       int x = below[u][j];
@@ -840,6 +839,7 @@ struct Solver::Impl {
       }
     }
     // The third under u and that tile, or either alone.
+    if (!(((kindsBelow[u] | kindsBelow[freeTile]) >> ku) & 1u)) return false;
     auto under = [&](int top, int y) { return std::find(below[top], below[top] + nBelow[top], y) != below[top] + nBelow[top]; };
     for (int top : {u, freeTile})
       for (int j = 0; j < nBelow[top]; ++j) {
@@ -854,7 +854,7 @@ struct Solver::Impl {
   // is y or a triple that was to hand: y then x reaches the same state, and a triple to hand
   // can come first (the tray only lower on the way). So with both in the list, such an x is
   // dropped in favour of y: when y uncovers a triple, or is such a tile too and comes later.
-  int OnePairOrder(uint8_t* out, uint16_t* keys, int m) {
+  int OnePairOrder(uint8_t* out, int m) {
     uint64_t pairs = 0;
     for (uint64_t bits = trayOne & availKinds; bits; bits &= bits - 1)
       if (availCount[__builtin_ctzll(bits)] == 2) pairs |= uint64_t{1} << __builtin_ctzll(bits);
@@ -865,9 +865,13 @@ struct Solver::Impl {
       int k = kind[t];
       if ((pairs >> k) & 1u) {
         int other = -1;
-        for (int w = 0; w < words; ++w)
-          for (uint64_t bits = avail[w] & kindMask[k][w]; bits; bits &= bits - 1)
-            if (((w << 6) | __builtin_ctzll(bits)) != t) other = (w << 6) | __builtin_ctzll(bits);
+        if (slotsFit) {
+          other = kindTile[k][__builtin_ctzll(kindSlots[k] & ~(uint64_t{1} << (slotOf[t] & 63)))];
+        } else {
+          for (int w = 0; w < words; ++w)
+            for (uint64_t bits = avail[w] & kindMask[k][w]; bits; bits &= bits - 1)
+              if (((w << 6) | __builtin_ctzll(bits)) != t) other = (w << 6) | __builtin_ctzll(bits);
+        }
         bool listed = false;
         for (int j = 0; j < m; ++j) listed = listed || out[j] == other;
         if (listed && !UncoversATriple(t) && (t < other || UncoversATriple(other))) {
@@ -875,8 +879,7 @@ struct Solver::Impl {
           continue;
         }
       }
-      out[kept] = out[i];
-      keys[kept++] = keys[i];
+      out[kept++] = out[i];
     }
     return kept;
   }
@@ -1048,25 +1051,25 @@ struct Solver::Impl {
     for (int cat = 0; cat < cats; ++cat) {
       for (uint64_t bits = byCat[cat]; bits; bits &= bits - 1) {
         int k = __builtin_ctzll(bits);
-        int from = m;
         m = AddKind(k, out, m, filterSix || (filterNew && cat > 0));
-        int company = availCount[k] - 1;
-        if (company > 3) company = 3;
-        for (int x = from; x < m; ++x) keys[x] = static_cast<uint16_t>(cat << 2 | company);  // the key's parts, for now
       }
     }
     // The refusals near a full tray judge the whole list; sleepers leave it after them. Only
-    // the taps kept are fetched and get their keys.
-    if (opt.firstTriple && trayTotal == 4) m = KeepTapsTowardsAFirstTriple(out, keys, m);
-    else if (opt.twoStep && trayTotal == 4) m = KeepTapsNearANewTriple(out, keys, m);
-    if (opt.pairOnce && trayTotal == 5) m = OnePairOrder(out, keys, m);
+    // the taps kept are fetched and get their keys (a kind's category and company are the
+    // state's).
+    if (opt.firstTriple && trayTotal == 4) m = KeepTapsTowardsAFirstTriple(out, m);
+    else if (opt.twoStep && trayTotal == 4) m = KeepTapsNearANewTriple(out, m);
+    if (opt.pairOnce && trayTotal == 5) m = OnePairOrder(out, m);
     int awake = 0;
     for (int i = 0; i < m; ++i) {
       int t = out[i];
       if (IsSleeping(t)) continue;
       memo.Prefetch(hash ^ zob[t]);  // early, so the probe has landed when the child is tried
       out[awake] = static_cast<uint8_t>(t);
-      keys[awake++] = MoveKey(t, keys[i] >> 2, keys[i] & 3);
+      int k = kind[t];
+      int company = availCount[k] - 1;
+      if (company > 3) company = 3;
+      keys[awake++] = MoveKey(t, 2 - tray[k], company);
     }
     m = awake;
     for (int i = 1; i < m; ++i) {  // insertion sort: short lists, mostly in order already
@@ -1215,6 +1218,11 @@ struct Solver::Impl {
     kindCount = seen;
     std::memset(kindMask, 0, sizeof kindMask);
     for (int i = 0; i < n; ++i) SetBit(kindMask[kind[i]], i);
+    for (int i = 0; i < n; ++i) {
+      kindsBelow[i] = 0;
+      for (int j = 0; j < nBelow[i]; ++j)
+        if (below[i][j] < n) kindsBelow[i] |= uint64_t{1} << kind[below[i][j]];
+    }
     FindRivals();
     digReady = false;
     std::memset(tray, 0, sizeof tray);
