@@ -815,11 +815,12 @@ struct Solver::Impl {
           if (q != x && kind[q] == kx && cover[q] == 1) return true;
         }
       }
-      for (int l = 0; l < nBelow[x]; ++l) {  // a tile under x alone
+      // A tile under x alone, of a kind at two, or at one and x's or u's.
+      uint64_t wanted = trayTwo | (tray[kx] == 1 ? uint64_t{1} << kx : 0) | (atOne ? uint64_t{1} << ku : 0);
+      if (!(kindsBelow[x] & wanted)) continue;
+      for (int l = 0; l < nBelow[x]; ++l) {
         int z = below[x][l];
-        if (cover[z] != 1) continue;
-        int kz = kind[z];
-        if (tray[kz] == 2 || (kz == kx && tray[kx] == 1) || (atOne && kz == ku)) return true;
+        if (cover[z] == 1 && ((wanted >> kind[z]) & 1u)) return true;
       }
     }
     if (atOne) return (KindsOneTapAway(away) >> ku) & 1u;  // u's partner under another uncovered tile
