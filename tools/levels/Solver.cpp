@@ -700,16 +700,17 @@ struct Solver::Impl {
     for (int x = 0; x < nFreed; ++x) {
       int b = freed[x], kb = kind[b];
       if (((one >> kb) & 1u) && count(kb) >= 2) return true;
+      uint64_t wanted = two | (one & (uint64_t{1} << kb));  // under b alone: of a kind at two, or b's at one
+      if (!(kindsBelow[b] & wanted)) continue;
       for (int j = 0; j < nBelow[b]; ++j) {
         int c = below[b][j];
-        if (cover[c] != 1) continue;
-        if (((two >> kind[c]) & 1u) || (kind[c] == kb && ((one >> kb) & 1u))) return true;
+        if (cover[c] == 1 && ((wanted >> kind[c]) & 1u)) return true;
       }
     }
     // A tile under u and one other: that one uncovers it now.
     for (int j = 0; j < nBelow[u]; ++j) {
       int b = below[u][j];
-      if (cover[b] != 2) continue;
+      if (cover[b] != 2 || !(((two | one) >> kind[b]) & 1u)) continue;  // of a kind at two, or at one and v's
       for (int a = 0; a < nAbove[b]; ++a) {
         int v = above[b][a];
         if (v == u || !((avail[v >> 6] >> (v & 63)) & 1u)) continue;
