@@ -740,7 +740,6 @@ struct Solver::Impl {
     for (int i = 0; i < m; ++i) {
       int t = out[i];
       if (tray[kind[t]] == 2 || InReachOfAFirstTriple(t, away)) {
-        if (!IsSleeping(t)) memo.Prefetch(hash ^ zob[t]);  // as soon as it is known to stay
         out[kept++] = out[i];
       } else {
         ++deadEnds;
@@ -1051,21 +1050,15 @@ struct Solver::Impl {
       cats = 2;
     }
     bool filterNew = !filterSix && TripleToHandAtFive(byCat[0]);
-    // The memo's lines are fetched early, so the probe has landed when the child is tried; with
-    // four in the tray only for the taps the refusals keep, most being refused.
-    bool atFour = trayTotal == 4 && (opt.firstTriple || opt.twoStep);
     for (int cat = 0; cat < cats; ++cat) {
       for (uint64_t bits = byCat[cat]; bits; bits &= bits - 1) {
         int k = __builtin_ctzll(bits);
-        int from = m;
         m = AddKind(k, out, m, filterSix || (filterNew && cat > 0));
-        if (!atFour)
-          for (int x = from; x < m; ++x)
-            if (!IsSleeping(out[x])) memo.Prefetch(hash ^ zob[out[x]]);
       }
     }
     // The refusals near a full tray judge the whole list; sleepers leave it after them. Only
-    // the taps kept get their keys (a kind's category and company are the state's).
+    // the taps kept are fetched and get their keys (a kind's category and company are the
+    // state's).
     if (opt.firstTriple && trayTotal == 4) m = KeepTapsTowardsAFirstTriple(out, m);
     else if (opt.twoStep && trayTotal == 4) m = KeepTapsNearANewTriple(out, m);
     if (opt.pairOnce && trayTotal == 5) m = OnePairOrder(out, m);
@@ -1073,7 +1066,7 @@ struct Solver::Impl {
     for (int i = 0; i < m; ++i) {
       int t = out[i];
       if (IsSleeping(t)) continue;
-      if (atFour && !opt.firstTriple) memo.Prefetch(hash ^ zob[t]);
+      memo.Prefetch(hash ^ zob[t]);  // early, so the probe has landed when the child is tried
       out[awake] = static_cast<uint8_t>(t);
       int k = kind[t];
       int company = availCount[k] - 1;
