@@ -366,6 +366,7 @@ struct Solver::Impl {
   // Per deal.
   uint8_t kind[kMaxTiles];
   uint64_t kindMask[kMaxKindsSolver][kWords];
+  uint64_t kindsBelow[kMaxTiles];  // per tile, the kinds of the tiles directly below it
   // Per tile, the kinds beneath it by weight (bit j of a kind's weight in digMask[t][j]): 2 for
   // a tile directly below, 1 for each way down to a tile two below. Tiles below a remaining
   // one all remain, so this holds for the whole deal.
@@ -636,7 +637,7 @@ struct Solver::Impl {
   // from it (SixLeavesATriple then, of some tap that is no triple): only those are kept.
   // A tap that makes a new triple to hand keeps it so after any other tap (a tile that
   // dominates it would make one too, so the list shows it): then every tap is kept.
-  int KeepTapsNearANewTriple(uint8_t* out, uint16_t* keys, int m) {
+  int KeepTapsNearANewTriple(uint8_t* out, int m) {
     for (int i = 0; i < m; ++i)
       if (tray[kind[out[i]]] != 2 && SixLeavesATriple(out[i])) return m;
     TapsNearby near;
@@ -644,8 +645,7 @@ struct Solver::Impl {
     for (int i = 0; i < m; ++i) {
       int t = out[i];
       if (tray[kind[t]] == 2 || NextLeavesATriple(t, near)) {
-        out[kept] = out[i];
-        keys[kept++] = keys[i];
+        out[kept++] = out[i];
       } else {
         ++deadEnds;
       }
@@ -700,16 +700,17 @@ struct Solver::Impl {
     for (int x = 0; x < nFreed; ++x) {
       int b = freed[x], kb = kind[b];
       if (((one >> kb) & 1u) && count(kb) >= 2) return true;
+      uint64_t wanted = two | (one & (uint64_t{1} << kb));  // under b alone: of a kind at two, or b's at one
+      if (!(kindsBelow[b] & wanted)) continue;
       for (int j = 0; j < nBelow[b]; ++j) {
         int c = below[b][j];
-        if (cover[c] != 1) continue;
-        if (((two >> kind[c]) & 1u) || (kind[c] == kb && ((one >> kb) & 1u))) return true;
+        if (cover[c] == 1 && ((wanted >> kind[c]) & 1u)) return true;
       }
     }
     // A tile under u and one other: that one uncovers it now.
     for (int j = 0; j < nBelow[u]; ++j) {
       int b = below[u][j];
-      if (cover[b] != 2) continue;
+      if (cover[b] != 2 || !(((two | one) >> kind[b]) & 1u)) continue;  // of a kind at two, or at one and v's
       for (int a = 0; a < nAbove[b]; ++a) {
         int v = above[b][a];
         if (v == u || !((avail[v >> 6] >> (v & 63)) & 1u)) continue;
@@ -733,14 +734,13 @@ struct Solver::Impl {
   // line, if any, starts with a triple or with a tap among the tiles some first triple needs,
   // and as the tray holds six before the triple, these number at most seven less the tray.
   // With four: three, a tap included (InReachOfAFirstTriple); the others are refused.
-  int KeepTapsTowardsAFirstTriple(uint8_t* out, uint16_t* keys, int m) {
+  int KeepTapsTowardsAFirstTriple(uint8_t* out, int m) {
     OneTapAway away;
     int kept = 0;
     for (int i = 0; i < m; ++i) {
       int t = out[i];
       if (tray[kind[t]] == 2 || InReachOfAFirstTriple(t, away)) {
-        out[kept] = out[i];
-        keys[kept++] = keys[i];
+        out[kept++] = out[i];
       } else {
         ++deadEnds;
       }
@@ -767,71 +767,48 @@ struct Solver::Impl {
   uint64_t KindsOneTapAway(OneTapAway& away) const {
     if (!away.ready) {
       away.ready = true;
+      // The tiles under some uncovered one, as a set, then those of them under one cover.
+      uint64_t under[kWords] = {};
       for (int w = 0; w < words; ++w)
         for (uint64_t bits = avail[w]; bits; bits &= bits - 1) {
-          int v = (w << 6) | __builtin_ctzll(bits);
-          for (int j = 0; j < nBelow[v]; ++j)
-            if (cover[below[v][j]] == 1) away.kinds |= uint64_t{1} << kind[below[v][j]];
+          const uint64_t* b = belowSet[(w << 6) | __builtin_ctzll(bits)];
+          for (int v = 0; v < kWords; ++v) under[v] |= b[v];
         }
+      for (int w = 0; w < kWords; ++w)
+        for (uint64_t bits = under[w] & coverOne[w]; bits; bits &= bits - 1) away.kinds |= uint64_t{1} << kind[(w << 6) | __builtin_ctzll(bits)];
     }
     return away.kinds;
   }
   // With four in the tray: is u (no triple) among three tiles or fewer that hold the tiles a
   // triple needs (as many of a kind as bring it to three) and all the tiles over them? A tile
   // under u alone is free once u is gone (cover 1); tiles two layers apart never cover each
-  // other, which keeps the cases few.
-  bool InReachOfAFirstTriple(int u, OneTapAway& away) const {
+  // other, which keeps the cases few. Each case only ever says yes, so they come in the order
+  // that costs least: the tiles under u are read once for all of them.
+  [[gnu::always_inline]] bool InReachOfAFirstTriple(int u, OneTapAway& away) const {
     int ku = kind[u];
-    // u one of the triple's own tiles: one or two more of its kind, each uncovered or under
-    // nothing but the others and at most one more tile.
-    int freeCount = availCount[ku] - 1, freeTile = -1;
-    if (tray[ku] == 0 && freeCount == 1)  // the one other uncovered tile of u's kind
-      for (int w = 0; w < words && freeTile < 0; ++w)
-        for (uint64_t bits = avail[w] & kindMask[ku][w]; bits && freeTile < 0; bits &= bits - 1)
-          if (((w << 6) | __builtin_ctzll(bits)) != u) freeTile = (w << 6) | __builtin_ctzll(bits);
-    for (int j = 0; j < nBelow[u]; ++j) {
-      int y = below[u][j];
-      if (kind[y] == ku && cover[y] == 1) {
-        ++freeCount;
-        freeTile = y;
-      }
-    }
-    if (tray[ku] == 1) {
-      if (freeCount >= 1) return true;
-      for (int j = 0; j < nBelow[u]; ++j) {
-        int y = below[u][j];
-        if (cover[y] != 1) {
-          if (kind[y] != ku || cover[y] != 2) continue;
-          int o = OtherCover(y, u);  // under u and one uncovered tile
-          if (o >= 0 && IsAvail(o)) return true;
-          continue;
-        }
-        for (int l = 0; l < nBelow[y]; ++l)  // under a tile under u alone
-          if (kind[below[y][l]] == ku && cover[below[y][l]] == 1) return true;
-      }
-      if ((KindsOneTapAway(away) >> ku) & 1u) return true;  // under another uncovered tile
-    } else if (freeCount >= 2) {
-      return true;
-    } else if (freeCount == 1) {  // the third under u and that tile, or either alone
-      auto under = [&](int top, int y) { return std::find(below[top], below[top] + nBelow[top], y) != below[top] + nBelow[top]; };
-      for (int top : {u, freeTile})
-        for (int j = 0; j < nBelow[top]; ++j) {
-          int y = below[top][j];
-          if (y != freeTile && kind[y] == ku && cover[y] == under(u, y) + under(freeTile, y)) return true;
-        }
-    }
-    // u over a tile the triple needs.
+    bool atOne = tray[ku] == 1;  // else at none: u's kind needs one more tile or two
+    if (availCount[ku] >= (atOne ? 2 : 3)) return true;  // the others uncovered
+    int freeUnder = 0, underTile = -1;  // tiles of u's kind under u alone
     for (int j = 0; j < nBelow[u]; ++j) {
       int x = below[u][j];
       int kx = kind[x];
-      if (cover[x] != 1) {  // under u and one uncovered tile: of a kind at two, or at one and that tile its partner
-        if (cover[x] != 2 || tray[kx] == 0) continue;
+      int c = cover[x];
+      if (c == 2) {
+        // Under u and one uncovered tile: of u's kind at one, of a kind at two, or at one and
+        // that tile its partner.
+        if (tray[kx] == 0) continue;
         int other = OtherCover(x, u);
-        if (other >= 0 && IsAvail(other) && (tray[kx] == 2 || kind[other] == kx)) return true;
+        if (other >= 0 && IsAvail(other) && (tray[kx] == 2 || kx == ku || kind[other] == kx)) return true;
         continue;
       }
-      if (tray[kx] == 2) return true;
+      if (c != 1) continue;
       // x under u alone.
+      if (kx == ku) {
+        if (atOne) return true;
+        ++freeUnder;
+        underTile = x;
+      }
+      if (tray[kx] == 2) return true;
       if (tray[kx] == 1) {
         if (availCount[kx] > (kx == ku ? 1 : 0)) return true;  // another of its kind uncovered
         for (int l = 0; l < nBelow[u]; ++l) {
@@ -839,11 +816,38 @@ struct Solver::Impl {
           if (q != x && kind[q] == kx && cover[q] == 1) return true;
         }
       }
-      for (int l = 0; l < nBelow[x]; ++l) {  // a tile under x alone
+      // A tile under x alone, of a kind at two, or at one and x's or u's.
+      uint64_t wanted = trayTwo | (tray[kx] == 1 ? uint64_t{1} << kx : 0) | (atOne ? uint64_t{1} << ku : 0);
+      if (!(kindsBelow[x] & wanted)) continue;
+      for (int l = 0; l < nBelow[x]; ++l) {
         int z = below[x][l];
-        if (cover[z] == 1 && (tray[kind[z]] == 2 || (kind[z] == kx && tray[kx] == 1))) return true;
+        if (cover[z] == 1 && ((wanted >> kind[z]) & 1u)) return true;
       }
     }
+    if (atOne) return (KindsOneTapAway(away) >> ku) & 1u;  // u's partner under another uncovered tile
+    // u's kind at none: two more of it, each uncovered or under nothing but the others and at
+    // most one more tile.
+    int freeCount = availCount[ku] - 1 + freeUnder;
+    if (freeCount >= 2) return true;
+    if (freeCount == 0) return false;
+    int freeTile = underTile;  // the one free tile: under u, or else the other uncovered one
+    if (freeUnder == 0) {
+      if (slotsFit) {
+        freeTile = kindTile[ku][__builtin_ctzll(kindSlots[ku] & ~(uint64_t{1} << (slotOf[u] & 63)))];
+      } else {
+        for (int w = 0; w < words && freeTile < 0; ++w)
+          for (uint64_t bits = avail[w] & kindMask[ku][w]; bits && freeTile < 0; bits &= bits - 1)
+            if (((w << 6) | __builtin_ctzll(bits)) != u) freeTile = (w << 6) | __builtin_ctzll(bits);
+      }
+    }
+    // The third under u and that tile, or either alone.
+    if (!(((kindsBelow[u] | kindsBelow[freeTile]) >> ku) & 1u)) return false;
+    auto under = [&](int top, int y) { return std::find(below[top], below[top] + nBelow[top], y) != below[top] + nBelow[top]; };
+    for (int top : {u, freeTile})
+      for (int j = 0; j < nBelow[top]; ++j) {
+        int y = below[top][j];
+        if (y != freeTile && kind[y] == ku && cover[y] == under(u, y) + under(freeTile, y)) return true;
+      }
     return false;
   }
 
@@ -852,7 +856,7 @@ struct Solver::Impl {
   // is y or a triple that was to hand: y then x reaches the same state, and a triple to hand
   // can come first (the tray only lower on the way). So with both in the list, such an x is
   // dropped in favour of y: when y uncovers a triple, or is such a tile too and comes later.
-  int OnePairOrder(uint8_t* out, uint16_t* keys, int m) {
+  int OnePairOrder(uint8_t* out, int m) {
     uint64_t pairs = 0;
     for (uint64_t bits = trayOne & availKinds; bits; bits &= bits - 1)
       if (availCount[__builtin_ctzll(bits)] == 2) pairs |= uint64_t{1} << __builtin_ctzll(bits);
@@ -863,9 +867,13 @@ struct Solver::Impl {
       int k = kind[t];
       if ((pairs >> k) & 1u) {
         int other = -1;
-        for (int w = 0; w < words; ++w)
-          for (uint64_t bits = avail[w] & kindMask[k][w]; bits; bits &= bits - 1)
-            if (((w << 6) | __builtin_ctzll(bits)) != t) other = (w << 6) | __builtin_ctzll(bits);
+        if (slotsFit) {
+          other = kindTile[k][__builtin_ctzll(kindSlots[k] & ~(uint64_t{1} << (slotOf[t] & 63)))];
+        } else {
+          for (int w = 0; w < words; ++w)
+            for (uint64_t bits = avail[w] & kindMask[k][w]; bits; bits &= bits - 1)
+              if (((w << 6) | __builtin_ctzll(bits)) != t) other = (w << 6) | __builtin_ctzll(bits);
+        }
         bool listed = false;
         for (int j = 0; j < m; ++j) listed = listed || out[j] == other;
         if (listed && !UncoversATriple(t) && (t < other || UncoversATriple(other))) {
@@ -873,8 +881,7 @@ struct Solver::Impl {
           continue;
         }
       }
-      out[kept] = out[i];
-      keys[kept++] = keys[i];
+      out[kept++] = out[i];
     }
     return kept;
   }
@@ -1046,27 +1053,25 @@ struct Solver::Impl {
     for (int cat = 0; cat < cats; ++cat) {
       for (uint64_t bits = byCat[cat]; bits; bits &= bits - 1) {
         int k = __builtin_ctzll(bits);
-        int from = m;
         m = AddKind(k, out, m, filterSix || (filterNew && cat > 0));
-        int company = availCount[k] - 1;
-        if (company > 3) company = 3;
-        for (int x = from; x < m; ++x) {
-          int t = out[x];
-          // Early, so the probe has landed when the child is tried.
-          if (!IsSleeping(t)) memo.Prefetch(hash ^ zob[t]);
-          keys[x] = MoveKey(t, cat, company);
-        }
       }
     }
-    // The refusals near a full tray judge the whole list; sleepers leave it after them.
-    if (opt.firstTriple && trayTotal == 4) m = KeepTapsTowardsAFirstTriple(out, keys, m);
-    else if (opt.twoStep && trayTotal == 4) m = KeepTapsNearANewTriple(out, keys, m);
-    if (opt.pairOnce && trayTotal == 5) m = OnePairOrder(out, keys, m);
+    // The refusals near a full tray judge the whole list; sleepers leave it after them. Only
+    // the taps kept are fetched and get their keys (a kind's category and company are the
+    // state's).
+    if (opt.firstTriple && trayTotal == 4) m = KeepTapsTowardsAFirstTriple(out, m);
+    else if (opt.twoStep && trayTotal == 4) m = KeepTapsNearANewTriple(out, m);
+    if (opt.pairOnce && trayTotal == 5) m = OnePairOrder(out, m);
     int awake = 0;
     for (int i = 0; i < m; ++i) {
-      if (IsSleeping(out[i])) continue;
-      out[awake] = out[i];
-      keys[awake++] = keys[i];
+      int t = out[i];
+      if (IsSleeping(t)) continue;
+      memo.Prefetch(hash ^ zob[t]);  // early, so the probe has landed when the child is tried
+      out[awake] = static_cast<uint8_t>(t);
+      int k = kind[t];
+      int company = availCount[k] - 1;
+      if (company > 3) company = 3;
+      keys[awake++] = MoveKey(t, 2 - tray[k], company);
     }
     m = awake;
     for (int i = 1; i < m; ++i) {  // insertion sort: short lists, mostly in order already
@@ -1215,6 +1220,11 @@ struct Solver::Impl {
     kindCount = seen;
     std::memset(kindMask, 0, sizeof kindMask);
     for (int i = 0; i < n; ++i) SetBit(kindMask[kind[i]], i);
+    for (int i = 0; i < n; ++i) {
+      kindsBelow[i] = 0;
+      for (int j = 0; j < nBelow[i]; ++j)
+        if (below[i][j] < n) kindsBelow[i] |= uint64_t{1} << kind[below[i][j]];
+    }
     FindRivals();
     digReady = false;
     std::memset(tray, 0, sizeof tray);
