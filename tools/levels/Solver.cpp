@@ -641,14 +641,16 @@ struct Solver::Impl {
     for (int i = 0; i < m; ++i)
       if (tray[kind[out[i]]] != 2 && SixLeavesATriple(out[i])) return m;
     TapsNearby near;
+    return KeepTriplesAnd(out, m, [&](int t) { return NextLeavesATriple(t, near); });
+  }
+  // Keeps, in order, the taps that are triples and those keep(t) accepts; refuses the others.
+  template <class Keep>
+  [[gnu::always_inline]] int KeepTriplesAnd(uint8_t* out, int m, Keep keep) {
     int kept = 0;
     for (int i = 0; i < m; ++i) {
       int t = out[i];
-      if (tray[kind[t]] == 2 || NextLeavesATriple(t, near)) {
-        out[kept++] = out[i];
-      } else {
-        ++deadEnds;
-      }
+      if (tray[kind[t]] == 2 || keep(t)) out[kept++] = static_cast<uint8_t>(t);
+      else ++deadEnds;
     }
     return kept;
   }
@@ -736,16 +738,7 @@ struct Solver::Impl {
   // With four: three, a tap included (InReachOfAFirstTriple); the others are refused.
   int KeepTapsTowardsAFirstTriple(uint8_t* out, int m) {
     OneTapAway away;
-    int kept = 0;
-    for (int i = 0; i < m; ++i) {
-      int t = out[i];
-      if (tray[kind[t]] == 2 || InReachOfAFirstTriple(t, away)) {
-        out[kept++] = out[i];
-      } else {
-        ++deadEnds;
-      }
-    }
-    return kept;
+    return KeepTriplesAnd(out, m, [&](int t) { return InReachOfAFirstTriple(t, away); });
   }
   bool IsAvail(int t) const { return (avail[t >> 6] >> (t & 63)) & 1u; }
   // The one remaining tile over t other than a, or -1 when there is none, -2 when more.
