@@ -124,17 +124,31 @@ void SolveAll(benchmark::State& state, const std::vector<Board>& boards, const s
   state.counters["deals"] = static_cast<double>(kinds.size());
 }
 
-// Arg 0: one run in the first move order (the solver before restarts); 1: restarts.
+// The refusals near a full tray (at four and, with a triple to hand or a pair, at five) on or
+// off: they leave fewer states, each a costlier one, so states/s is read with them off too.
+void RefuseNearAFullTray(SolverOptions& so, bool on) {
+  so.twoStep = so.tripleFirst = so.pairOnce = so.firstTriple = on;
+}
+
+// Args: restarts (0: one run in the first move order, the solver before restarts) and the
+// refusals near a full tray.
 void BM_SolveHardestDeals(benchmark::State& state) {
   const HardSet& h = Hard();
   SolverOptions so;
   so.restarts = state.range(0) != 0;
+  RefuseNearAFullTray(so, state.range(1) != 0);
   SolveAll(state, h.boards, h.kinds, so, SolveLimits{20'000'000, 0});
 }
-BENCHMARK(BM_SolveHardestDeals)->Arg(0)->Arg(1)->ArgName("restarts")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SolveHardestDeals)
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->ArgNames({"restarts", "near"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Every deal the report analyses (200 per shipped level) on one core: the goal is no unknown
-// at the report's budget and the slowest deal well under 100 ms.
+// at the report's budget and the slowest deal well under 100 ms. Args as the hardest deals'.
 void BM_SolveEveryShippedDeal(benchmark::State& state) {
   std::vector<Board> boards;
   std::vector<std::vector<int>> kinds;
@@ -150,6 +164,7 @@ void BM_SolveEveryShippedDeal(benchmark::State& state) {
     }
   SolverOptions so;
   so.restarts = state.range(0) != 0;
+  RefuseNearAFullTray(so, state.range(1) != 0);
   // Deals of under 100 states entered (most of them): what a verdict costs beyond the search.
   int small = 0;
   double smallSeconds = 0;
@@ -190,7 +205,13 @@ void BM_SolveEveryShippedDeal(benchmark::State& state) {
   state.counters["small_us"] = small > 0 ? smallSeconds / small * 1e6 : 0;
   state.SetLabel("slowest " + slowestName);
 }
-BENCHMARK(BM_SolveEveryShippedDeal)->Arg(0)->Arg(1)->ArgName("restarts")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SolveEveryShippedDeal)
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->ArgNames({"restarts", "near"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Boards beyond the shipped ones: shapes of 150 tiles (trimmed from the top) with 17 kinds,
 // one deal each, at a one-second budget per deal.
