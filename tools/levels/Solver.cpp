@@ -1096,7 +1096,9 @@ struct Solver::Impl {
     const uint8_t* moves = moveBuf[depth];
     int kt = kind[t];
     int after = trayTotal + (tray[kt] == 2 ? -2 : 1);
-    int need = after >= 6 ? 2 : after == 5 ? 1 : 0;  // least tray count of a likely move's kind
+    // Least tray count of a likely move's kind. At four the first-triple test keeps few of
+    // them, and fetches the lines of those it keeps itself.
+    int need = after >= 6 ? 2 : after == 5 ? 1 : after == 4 && opt.firstTriple ? 3 : 0;
     uint64_t h = hash ^ zob[t];
     for (int i = next, m = moveCount[depth]; i < m; ++i) {
       int u = moves[i];
