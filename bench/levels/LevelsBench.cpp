@@ -129,6 +129,11 @@ void SolveAll(benchmark::State& state, const std::vector<Board>& boards, const s
 void RefuseNearAFullTray(SolverOptions& so, bool on) {
   so.twoStep = so.tripleFirst = so.pairOnce = so.firstTriple = on;
 }
+// The settings both deal sets are solved in: one run with the refusals, and restarts without
+// and with them.
+void RestartsAndRefusals(benchmark::internal::Benchmark* b) {
+  b->Args({0, 1})->Args({1, 0})->Args({1, 1})->ArgNames({"restarts", "near"})->Unit(benchmark::kMillisecond)->Iterations(1);
+}
 
 // Args: restarts (0: one run in the first move order, the solver before restarts) and the
 // refusals near a full tray.
@@ -139,13 +144,7 @@ void BM_SolveHardestDeals(benchmark::State& state) {
   RefuseNearAFullTray(so, state.range(1) != 0);
   SolveAll(state, h.boards, h.kinds, so, SolveLimits{20'000'000, 0});
 }
-BENCHMARK(BM_SolveHardestDeals)
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->ArgNames({"restarts", "near"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_SolveHardestDeals)->Apply(RestartsAndRefusals);
 
 // Every deal the report analyses (200 per shipped level) on one core: the goal is no unknown
 // at the report's budget and the slowest deal well under 100 ms. Args as the hardest deals'.
@@ -205,13 +204,7 @@ void BM_SolveEveryShippedDeal(benchmark::State& state) {
   state.counters["small_us"] = small > 0 ? smallSeconds / small * 1e6 : 0;
   state.SetLabel("slowest " + slowestName);
 }
-BENCHMARK(BM_SolveEveryShippedDeal)
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->ArgNames({"restarts", "near"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_SolveEveryShippedDeal)->Apply(RestartsAndRefusals);
 
 // Boards beyond the shipped ones: shapes of 150 tiles (trimmed from the top) with 17 kinds,
 // one deal each, at a one-second budget per deal.
